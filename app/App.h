@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    // Frames to run; 0 means until the window closes. Headless runs need an end, so there
+    // 0 becomes kDefaultHeadlessFrames.
+    int64_t frames = 0;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+};
+
+inline constexpr int64_t kDefaultHeadlessFrames = 600;
+// Headless runs step at a fixed 60 frames a second so they repeat exactly.
+inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+// Parses the command line. Returns an exit code to stop with (0 after --help, 2 after a bad
+// option, with its one-line message already printed), or nothing to go on.
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options);
+
+// Runs the game as the options say; returns the process exit code.
+int Run(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/Engine.h"
+#include "support/CountingScene.h"
+
+namespace {
+
+// One whole engine frame over 1,000 objects with two components each.
+void BM_Frame1000Objects(benchmark::State& state) {
+    engine::Engine engine;
+    testsupport::BuildBusyScene(engine.scene(), 1000);
+    engine.Frame(1.f / 60.f);
+    for (auto _ : state) engine.Frame(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_Frame1000Objects);
+
+void BM_FindAllWithTag(benchmark::State& state) {
+    engine::Engine engine;
+    testsupport::BuildBusyScene(engine.scene(), 1000);
+    std::vector<engine::SceneObject*> found;
+    found.reserve(200);
+    for (auto _ : state) {
+        found.clear();
+        engine.scene().FindAllWithTag("Cash", found);
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["found"] = static_cast<double>(found.size());
+}
+BENCHMARK(BM_FindAllWithTag);
+
+void BM_FindWithTagFirst(benchmark::State& state) {
+    engine::Engine engine;
+    testsupport::BuildBusyScene(engine.scene(), 1000);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.scene().FindWithTag("Cash"));
+}
+BENCHMARK(BM_FindWithTagFirst);
+
+}  // namespace

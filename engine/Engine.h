@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Random.h"
+#include "engine/time/FrameClock.h"
+
+namespace engine {
+
+class KeyValueStore;
+
+// A module the frame loop drives besides the scene's own hooks: physics steps with their
+// contact dispatch, animators after them. Registered by the application; not owned.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void FixedStep(float /*step*/) {}
+    virtual void LateFrame(float /*dt*/) {}
+};
+
+struct EngineConfig {
+    // 50 Hz, whatever the display rate.
+    float fixedStep = 0.02f;
+    // A long frame runs at most this many steps; the backlog beyond is dropped, so a stall
+    // slows the game down instead of freezing it in catch-up.
+    int maxStepsPerFrame = 8;
+    uint64_t seed = 0;
+};
+
+// The frame loop and the services every component reaches through Component::engine().
+// One frame: input, pending starts, OnFrame, timers and tweens, fixed physics steps, late
+// systems (animators), deferred destruction, then a scene load if one was asked for.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Scene& scene() { return scene_; }
+    SceneManager& scenes() { return scenes_; }
+    FrameClock& clock() { return clock_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Timers& timers() { return scene_.timers(); }
+    Tweens& tweens() { return scene_.tweens(); }
+    const EngineConfig& config() const { return config_; }
+
+    // The saved-progress store; null when the application runs without one.
+    KeyValueStore* store() const { return store_; }
+    void SetStore(KeyValueStore* store) { store_ = store; }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // Loads a scene before the first frame.
+    bool LoadNow(int buildIndex);
+    void Frame(float dt);
+    int physicsStepsLastFrame() const { return stepsLastFrame_; }
+
+private:
+    EngineConfig config_;
+    FrameClock clock_;
+    Input input_;
+    Random random_;
+    KeyValueStore* store_ = nullptr;
+    std::vector<EngineSystem*> systems_;
+    double accumulator_ = 0.0;
+    int stepsLastFrame_ = 0;
+    // Last, so the scene goes first: its OnDestroyed hooks may still use the services above.
+    Scene scene_;
+    SceneManager scenes_;
+};
+
+}  // namespace engine

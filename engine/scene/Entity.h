@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Scene;
+
+// Generation-checked index into a scene's table. Index 0 is never handed out, so a
+// value-initialised id is the null id.
+struct HandleId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+
+    bool null() const { return index == 0; }
+    uint64_t packed() const { return (uint64_t{index} << 32) | generation; }
+    friend bool operator==(HandleId, HandleId) = default;
+};
+
+// What objects and components share: a place in the scene's table and the destroyed mark
+// that silences them the moment Destroy is called.
+class Entity {
+public:
+    Entity() = default;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+    virtual ~Entity() = default;
+
+    Scene& scene() const { return *scene_; }
+    HandleId handle() const { return id_; }
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend class Scene;
+    Scene* scene_ = nullptr;
+    HandleId id_;
+    bool destroyed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "engine/scene/Entity.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+// The way to hold an object or a component across frames: reads as null once the target is
+// destroyed (from the Destroy call on), and costs no allocation.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target != nullptr) {
+            scene_ = &target->scene();
+            id_ = target->handle();
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+    T* get() const {
+        if (scene_ == nullptr) return nullptr;
+        // The table only ever holds T where the id was taken from a T.
+        return static_cast<T*>(scene_->Resolve(id_));
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    HandleId id() const { return id_; }
+    void reset() { *this = Ref(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    Scene* scene_ = nullptr;
+    HandleId id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,343 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/scene/Ref.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+
+Scene::Scene(Engine* engine) : engine_(engine) {
+    // Slot 0 is the null id.
+    slots_.emplace_back();
+}
+
+Scene::~Scene() {
+    for (SceneObject* root : roots_) Destroy(root);
+    FlushDestroyed();
+    timers_.Clear();
+    tweens_.Clear();
+}
+
+HandleId Scene::Register(Entity& entity) {
+    uint32_t index = freeHead_;
+    if (index != 0) {
+        freeHead_ = slots_[index].nextFree;
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.entity = &entity;
+    entity.scene_ = this;
+    entity.id_ = HandleId{index, slot.generation};
+    return entity.id_;
+}
+
+void Scene::Release(HandleId id) {
+    Slot& slot = slots_[id.index];
+    slot.entity = nullptr;
+    // A new generation first, so no Ref taken before can match the slot's next tenant.
+    slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
+    slot.nextFree = freeHead_;
+    freeHead_ = id.index;
+    slot.object.reset();
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    std::unique_ptr<SceneObject> owned(new SceneObject());
+    SceneObject& object = *owned;
+    object.name_ = std::move(name);
+    const HandleId id = Register(object);
+    slots_[id.index].object = std::move(owned);
+    ++liveObjects_;
+    if (parent != nullptr && !parent->destroyed() && &parent->scene() == this) {
+        object.transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&object.transform_);
+        object.activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(&object);
+    }
+    walkDirty_ = true;
+    return object;
+}
+
+Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) { ++scene_.buildDepth_; }
+
+Scene::BuildScope::~BuildScope() {
+    if (--scene_.buildDepth_ > 0) return;
+    // Hooks may build more; what they add while we are here is picked up by this loop.
+    for (size_t i = 0; i < scene_.pendingCreate_.size(); ++i) {
+        scene_.UpdateLiveState(*scene_.pendingCreate_[i]);
+    }
+    scene_.pendingCreate_.clear();
+}
+
+SceneObject& Scene::Instantiate(const Template& t) {
+    BuildScope scope(*this);
+    if (!t.valid()) {
+        Log::Error("template \"" + t.name() + "\" has no builder; an empty object stands in");
+        return CreateObject(t.name());
+    }
+    return t.build_(*this);
+}
+
+SceneObject& Scene::Instantiate(const Template& t, Transform* parent) {
+    BuildScope scope(*this);
+    SceneObject& object = Instantiate(t);
+    object.transform().SetParent(parent, false);
+    return object;
+}
+
+SceneObject& Scene::Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+    BuildScope scope(*this);
+    SceneObject& object = Instantiate(t);
+    object.transform().SetParent(parent, false);
+    object.transform().SetPositionAndRotation(position, rotation);
+    return object;
+}
+
+void Scene::OnComponentAttached(Component& component) {
+    walkDirty_ = true;
+    if (component.object_->destroyed()) {
+        // Added to an object already on its way out: it shares the object's fate silently.
+        component.destroyed_ = true;
+        return;
+    }
+    if (buildDepth_ > 0) {
+        pendingCreate_.push_back(&component);
+    } else {
+        UpdateLiveState(component);
+    }
+}
+
+void Scene::UpdateLiveState(Component& c) {
+    if (c.destroyed()) return;
+    SceneObject& object = *c.object_;
+    if (!c.created_) {
+        // Inside a build the whole copy must exist before anyone's OnCreate runs.
+        if (buildDepth_ > 0 || !object.activeInHierarchy()) return;
+        c.created_ = true;
+        c.OnCreate();
+        if (c.destroyed()) return;
+    }
+    const bool shouldLive = c.enabled_ && object.activeInHierarchy();
+    if (shouldLive && !c.live_) {
+        c.live_ = true;
+        c.OnActivate();
+    } else if (!shouldLive && c.live_) {
+        c.live_ = false;
+        c.OnDeactivate();
+    }
+}
+
+void Scene::RefreshActivation(SceneObject& object, bool parentActive) {
+    const bool now = parentActive && object.active_;
+    if (now == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = now;
+    // Index loops: hooks may add components or children while we walk.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        UpdateLiveState(*object.components_[i]);
+    }
+    auto& children = object.transform_.children_;
+    for (size_t i = 0; i < children.size(); ++i) {
+        SceneObject& child = children[i]->gameObject();
+        if (!child.destroyed()) RefreshActivation(child, object.activeInHierarchy_);
+    }
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (object == nullptr || object->destroyed() || &object->scene() != this) return;
+    MarkDestroyed(*object);
+    pendingFree_.push_back(object);
+}
+
+void Scene::Destroy(SceneObject* object, double seconds) {
+    if (object == nullptr || object->destroyed()) return;
+    if (seconds <= 0) {
+        Destroy(object);
+        return;
+    }
+    timers_.After(seconds, [this, target = Ref<SceneObject>(object)] { Destroy(target.get()); });
+}
+
+void Scene::Destroy(Component* component) {
+    if (component == nullptr || component->destroyed() || &component->scene() != this) return;
+    MarkDestroyed(*component);
+    pendingFreeComponents_.push_back(component);
+}
+
+void Scene::MarkDestroyed(Component& c) {
+    c.destroyed_ = true;
+    timers_.StopOwner(c.handle().packed());
+    tweens_.StopOwner(c.handle().packed());
+    if (c.live_) {
+        c.live_ = false;
+        c.OnDeactivate();
+    }
+    if (c.created_) c.OnDestroyed();
+}
+
+void Scene::MarkDestroyed(SceneObject& object) {
+    // Silence the whole subtree before any hook runs, so no hook can reach a part of it.
+    struct Mark {
+        static void Go(SceneObject& o) {
+            o.destroyed_ = true;
+            for (auto& c : o.components_) c->destroyed_ = true;
+            for (Transform* child : o.transform_.children_) Go(child->gameObject());
+        }
+    };
+    Mark::Go(object);
+    struct Notify {
+        static void Go(Scene& scene, SceneObject& o) {
+            for (size_t i = 0; i < o.components_.size(); ++i) {
+                Component& c = *o.components_[i];
+                scene.timers_.StopOwner(c.handle().packed());
+                scene.tweens_.StopOwner(c.handle().packed());
+                if (c.live_) {
+                    c.live_ = false;
+                    c.OnDeactivate();
+                }
+                if (c.created_) c.OnDestroyed();
+            }
+            auto& children = o.transform_.children_;
+            for (size_t i = 0; i < children.size(); ++i) Go(scene, children[i]->gameObject());
+        }
+    };
+    Notify::Go(*this, object);
+}
+
+void Scene::DetachFromParent(SceneObject& object) {
+    Transform& t = object.transform_;
+    if (t.parent_ != nullptr) {
+        auto& siblings = t.parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+        t.parent_ = nullptr;
+    } else {
+        auto it = std::find(roots_.begin(), roots_.end(), &object);
+        if (it != roots_.end()) roots_.erase(it);
+    }
+}
+
+void Scene::Free(SceneObject& object) {
+    for (Transform* child : object.transform_.children_) Free(child->gameObject());
+    for (auto& c : object.components_) Release(c->handle());
+    --liveObjects_;
+    Release(object.handle());  // deletes the object and its components
+}
+
+void Scene::FlushDestroyed() {
+    // Hooks run during a flush can destroy more; loop until nothing is left.
+    while (!pendingFreeComponents_.empty() || !pendingFree_.empty()) {
+        for (Component* c : pendingFreeComponents_) {
+            SceneObject& owner = *c->object_;
+            // A component whose object goes too is freed with it below.
+            if (owner.destroyed()) continue;
+            auto& list = owner.components_;
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [c](const auto& p) { return p.get() == c; });
+            Release(c->handle());
+            list.erase(it);
+        }
+        pendingFreeComponents_.clear();
+
+        // Keep only the tops of destroyed subtrees: freeing a top frees what lies below, so
+        // nothing below may be touched afterwards.
+        auto tops = std::remove_if(pendingFree_.begin(), pendingFree_.end(), [](SceneObject* o) {
+            const Transform* parent = o->transform_.parent_;
+            return parent != nullptr && parent->gameObject().destroyed();
+        });
+        pendingFree_.erase(tops, pendingFree_.end());
+        for (SceneObject* o : pendingFree_) {
+            DetachFromParent(*o);
+            Free(*o);
+        }
+        pendingFree_.clear();
+        walkDirty_ = true;
+    }
+}
+
+void Scene::Unload() {
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (!roots_[i]->persistent_) Destroy(roots_[i]);
+    }
+    FlushDestroyed();
+}
+
+void Scene::MarkPersistent(SceneObject* object) {
+    if (object == nullptr || object->destroyed()) return;
+    object->transform_.root().owner_->persistent_ = true;
+}
+
+SceneObject* Scene::FindByName(std::string_view name) const {
+    SceneObject* found = nullptr;
+    Walk(false, [&](SceneObject* o) {
+        if (o->name() != name) return true;
+        found = o;
+        return false;
+    });
+    return found;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    Walk(false, [&](SceneObject* o) {
+        if (!o->CompareTag(tag)) return true;
+        found = o;
+        return false;
+    });
+    return found;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
+                           bool includeInactive) const {
+    Walk(includeInactive, [&](SceneObject* o) {
+        if (o->CompareTag(tag)) out.push_back(o);
+        return true;
+    });
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag, bool includeInactive) const {
+    std::vector<SceneObject*> out;
+    FindAllWithTag(tag, out, includeInactive);
+    return out;
+}
+
+void Scene::RebuildWalkList() {
+    walk_.clear();
+    Walk(true, [&](SceneObject* o) {
+        for (auto& c : o->components_) walk_.push_back(c.get());
+        return true;
+    });
+    walkDirty_ = false;
+}
+
+void Scene::StartPending() {
+    if (walkDirty_) RebuildWalkList();
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        Component* c = walk_[i];
+        if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->OnStart();
+    }
+}
+
+void Scene::RunFrame() {
+    if (walkDirty_) RebuildWalkList();
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        Component* c = walk_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->OnFrame();
+    }
+}
+
+void Scene::RunPhysicsStep() {
+    if (walkDirty_) RebuildWalkList();
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        Component* c = walk_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->OnPhysicsStep();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Entity.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Timers.h"
+#include "engine/time/Tween.h"
+
+namespace engine {
+
+class Engine;
+
+// Owns every object of the running scene, the table behind Ref, the timed routines and
+// tweens (so they stop with their owners), and the per-frame walks. Changes of the tree requested while it is walked are safe: destruction is
+// carried out at one point at the end of the frame, and components added during a frame join
+// the walks from the next frame on.
+class Scene {
+public:
+    explicit Scene(Engine* engine = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine* engine() const { return engine_; }
+
+    SceneObject& CreateObject(std::string name = {}, SceneObject* parent = nullptr);
+    // Copies a template. With a parent the copy keeps its local placement under it; with a
+    // position and rotation it is placed there in world space.
+    SceneObject& Instantiate(const Template& t);
+    SceneObject& Instantiate(const Template& t, Transform* parent);
+    SceneObject& Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                             Transform* parent = nullptr);
+
+    // Silences the object, its descendants and their components at once (hooks, timers and
+    // Refs), and frees them at the end of the frame.
+    void Destroy(SceneObject* object);
+    void Destroy(SceneObject* object, double seconds);
+    void Destroy(Component* component);
+    // Keeps a root object (or the root above it) alive through scene loads.
+    void MarkPersistent(SceneObject* object);
+
+    // Lookups walk the tree depth first, roots and children in order. The "first" forms
+    // return only active objects; the collecting forms can include inactive ones.
+    SceneObject* FindByName(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag,
+                                             bool includeInactive = false) const;
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
+                        bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return liveObjects_; }
+    Timers& timers() { return timers_; }
+    Tweens& tweens() { return tweens_; }
+
+    // Groups creations so OnCreate runs once the whole group is built, as for a template
+    // copy. Nestable.
+    class BuildScope {
+    public:
+        explicit BuildScope(Scene& scene);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
+    // Frame phases, run by the engine in this order.
+    void StartPending();
+    void RunFrame();
+    void RunPhysicsStep();
+    void FlushDestroyed();
+    // Destroys every object not marked persistent (a scene load).
+    void Unload();
+
+    // For Ref: the live entity behind an id, or null.
+    Entity* Resolve(HandleId id) const {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        if (s.generation != id.generation || s.entity == nullptr || s.entity->destroyed_) {
+            return nullptr;
+        }
+        return s.entity;
+    }
+
+private:
+    friend class Component;
+    friend class SceneObject;
+    friend class Transform;
+
+    struct Slot {
+        Entity* entity = nullptr;
+        std::unique_ptr<SceneObject> object;  // set for object slots: the scene owns objects
+        uint32_t generation = 1;
+        uint32_t nextFree = 0;
+    };
+
+    HandleId Register(Entity& entity);
+    void Release(HandleId id);
+    void OnComponentAttached(Component& component);
+    void RefreshActivation(SceneObject& object, bool parentActive);
+    void UpdateLiveState(Component& component);
+    void MarkDestroyed(SceneObject& object);
+    void MarkDestroyed(Component& component);
+    void Free(SceneObject& object);
+    void DetachFromParent(SceneObject& object);
+    void RebuildWalkList();
+    template <class Visit>
+    bool Walk(bool includeInactive, Visit&& visit) const;
+
+    Engine* engine_;
+    std::vector<Slot> slots_;
+    uint32_t freeHead_ = 0;
+    size_t liveObjects_ = 0;
+    std::vector<SceneObject*> roots_;
+    // Every component in hierarchy order, rebuilt only when the tree changed.
+    std::vector<Component*> walk_;
+    bool walkDirty_ = false;
+    int buildDepth_ = 0;
+    std::vector<Component*> pendingCreate_;
+    std::vector<SceneObject*> pendingFree_;
+    std::vector<Component*> pendingFreeComponents_;
+    Timers timers_;
+    Tweens tweens_;
+};
+
+template <class Visit>
+bool Scene::Walk(bool includeInactive, Visit&& visit) const {
+    // Recursive: trees here are shallow, and an explicit stack would allocate.
+    struct Rec {
+        static bool Go(SceneObject* o, bool includeInactive, Visit& visit) {
+            if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) return true;
+            if (!visit(o)) return false;
+            for (Transform* child : o->transform().children()) {
+                if (!Go(&child->gameObject(), includeInactive, visit)) return false;
+            }
+            return true;
+        }
+    };
+    for (SceneObject* root : roots_) {
+        if (!Rec::Go(root, includeInactive, visit)) return false;
+    }
+    return true;
+}
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    Walk(includeInactive, [&](SceneObject* o) {
+        for (const auto& c : o->components()) {
+            if (c->destroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found = t;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    Walk(includeInactive, [&](SceneObject* o) {
+        o->GetComponents<T>(out);
+        return true;
+    });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+// The build list and scene loading. A load asked for during a frame happens between frames:
+// every object not marked persistent is destroyed, then the scene at that index is built.
+class SceneManager {
+public:
+    using Builder = std::function<void(Scene&)>;
+    using LoadedHandler = std::function<void(int buildIndex)>;
+
+    explicit SceneManager(Scene& scene) : scene_(scene) {}
+
+    int AddScene(Builder builder);
+    int sceneCount() const { return static_cast<int>(builders_.size()); }
+    // -1 until the first load.
+    int activeIndex() const { return active_; }
+    // Queues a load; false (and an error line) for an index outside the build list.
+    bool Load(int buildIndex);
+    bool loadPending() const { return pending_ >= 0; }
+    // Carries out a queued load; the engine calls this at the end of a frame.
+    bool ApplyPendingLoad();
+
+    // Called after every load with the new index. Returns an id for Unsubscribe.
+    int OnSceneLoaded(LoadedHandler handler);
+    void Unsubscribe(int id);
+
+private:
+    struct Subscriber {
+        int id;
+        LoadedHandler handler;
+    };
+    Scene& scene_;
+    std::vector<Builder> builders_;
+    std::vector<Subscriber> subscribers_;
+    int nextSubscriberId_ = 1;
+    int active_ = -1;
+    int pending_ = -1;
+};
+
+}  // namespace engine

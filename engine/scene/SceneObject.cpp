@@ -1,0 +1,31 @@
+#include "engine/scene/SceneObject.h"
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::parent() const {
+    Transform* p = transform_.parent();
+    return p != nullptr ? &p->gameObject() : nullptr;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active || destroyed()) return;
+    active_ = active;
+    const SceneObject* p = parent();
+    const bool parentActive = p == nullptr || p->activeInHierarchy_;
+    scene().RefreshActivation(*this, parentActive);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    scene().Register(c);
+    components_.push_back(std::move(component));
+    scene().OnComponentAttached(c);
+    return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+float SafeInverse(float s) { return s == 0.f ? 0.f : 1.f / s; }
+Vector3 DivideScale(Vector3 v, Vector3 s) {
+    return {v.x * SafeInverse(s.x), v.y * SafeInverse(s.y), v.z * SafeInverse(s.z)};
+}
+}  // namespace
+
+Vector3 Transform::position() const {
+    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) s = Scale(t->localScale_, s);
+    return s;
+}
+
+void Transform::SetPosition(Vector3 worldPosition) {
+    localPosition_ =
+        parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+void Transform::SetRotation(Quaternion worldRotation) {
+    localRotation_ =
+        parent_ != nullptr ? Inverse(parent_->rotation()) * worldRotation : worldRotation;
+}
+
+void Transform::SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation) {
+    SetPosition(worldPosition);
+    SetRotation(worldRotation);
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        p = t->localRotation_ * Scale(t->localScale_, p) + t->localPosition_;
+    }
+    return p;
+}
+
+Vector3 Transform::ApplyLocalInverse(Vector3 p) const {
+    return DivideScale(Inverse(localRotation_) * (p - localPosition_), localScale_);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    return ApplyLocalInverse(p);
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 world) const {
+    return Inverse(rotation()) * world;
+}
+
+Vector3 Transform::TransformVector(Vector3 v) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        v = t->localRotation_ * Scale(t->localScale_, v);
+    }
+    return v;
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 world) const {
+    Vector3 v = parent_ != nullptr ? parent_->InverseTransformVector(world) : world;
+    return DivideScale(Inverse(localRotation_) * v, localScale_);
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+    Matrix4 m = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ != nullptr ? parent_->localToWorldMatrix() * m : m;
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+    SetRotation(Quaternion::LookRotation(worldTarget - position(), worldUp));
+}
+
+bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return true;
+    if (owner_->destroyed()) return false;
+    if (parent != nullptr) {
+        if (&parent->owner_->scene() != &owner_->scene() || parent->owner_->destroyed() ||
+            parent->IsChildOf(*this)) {
+            return false;
+        }
+    }
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotation = rotation();
+    const Vector3 worldScale = lossyScale();
+
+    Scene& scene = owner_->scene();
+    scene.DetachFromParent(*owner_);
+    parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(this);
+    } else {
+        scene.roots_.push_back(owner_);
+    }
+    if (worldPositionStays) {
+        localPosition_ =
+            parent != nullptr ? parent->InverseTransformPoint(worldPosition) : worldPosition;
+        localRotation_ =
+            parent != nullptr ? Inverse(parent->rotation()) * worldRotation : worldRotation;
+        localScale_ = parent != nullptr ? DivideScale(worldScale, parent->lossyScale()) : worldScale;
+    }
+    scene.walkDirty_ = true;
+    scene.RefreshActivation(*owner_,
+                            parent == nullptr || parent->owner_->activeInHierarchy_);
+    return true;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (at != nullptr && !path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* child : at->children_) {
+            if (!child->owner_->destroyed() && child->owner_->name() == name) {
+                next = child;
+                break;
+            }
+        }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_ != nullptr) {
+        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+        return static_cast<int>(it - parent_->children_.begin());
+    }
+    const auto& roots = owner_->scene().roots_;
+    auto it = std::find(roots.begin(), roots.end(), owner_);
+    return static_cast<int>(it - roots.begin());
+}
+
+namespace {
+template <class T>
+void MoveTo(std::vector<T>& list, T item, int index) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+}
+}  // namespace
+
+void Transform::SetSiblingIndex(int index) {
+    Scene& scene = owner_->scene();
+    if (parent_ != nullptr) {
+        MoveTo(parent_->children_, this, index);
+    } else {
+        MoveTo(scene.roots_, owner_, index);
+    }
+    scene.walkDirty_ = true;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_ != nullptr) t = t->parent_;
+    return *t;
+}
+
+}  // namespace engine

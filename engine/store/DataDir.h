@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Where saved progress lives: $XDG_DATA_HOME/coinroad when that is set, non-empty and absolute,
+// else $HOME/.local/share/coinroad (the passwd entry's home when HOME is unset). Empty when no
+// home can be found at all; PrepareDataDir then refuses it.
+std::filesystem::path DefaultDataDir();
+
+// Creates `dir` with its parents and checks that a file can be written there. On failure returns
+// false with a one-line reason naming the directory in *error (which may be null).
+bool PrepareDataDir(const std::filesystem::path& dir, std::string* error);
+
+// The store file inside a data directory.
+inline std::filesystem::path ProgressFile(const std::filesystem::path& dir) {
+    return dir / "progress.db";
+}
+
+}  // namespace engine

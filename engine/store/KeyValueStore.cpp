@@ -1,0 +1,434 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "engine/services/Log.h"
+#include "engine/store/Sqlite.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace detail {
+
+struct StoreImpl {
+    // Declared first so it is destroyed last.
+    sqlite::Db db;
+    sqlite::Stmt find;
+    sqlite::Stmt set_int;
+    sqlite::Stmt set_float;
+    sqlite::Stmt erase;
+    std::string label;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::StoreImpl;
+
+enum class Kind : int64_t { None = 0, Int = 1, Float = 2 };
+
+// fval is ANY in a STRICT table, not REAL: a REAL column stores integral values as integers on
+// disk, and -0.0 comes back as +0.0. ANY keeps the double exactly as bound.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+    "ival INTEGER, fval ANY) STRICT, WITHOUT ROWID";
+
+struct Column {
+    const char* name;
+    const char* type;
+    int not_null;
+    int pk;
+};
+constexpr Column kColumns[] = {
+    {"key", "TEXT", 1, 1},
+    {"type", "INTEGER", 1, 0},
+    {"ival", "INTEGER", 0, 0},
+    {"fval", "ANY", 0, 0},
+};
+
+// Two other processes of ours may share a file; their writes take microseconds, so waiting a
+// little beats failing, and waiting long would stall a frame.
+constexpr int kBusyTimeoutMs = 200;
+
+enum class Outcome { Opened, Damaged, Failed };
+
+struct Attempt {
+    Outcome outcome;
+    std::string reason;
+    std::unique_ptr<StoreImpl> impl;
+};
+
+// Multi-line SQLite reports (quick_check) must not break the one-line rule of the log.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+std::string Reason(sqlite3* db, int rc) {
+    std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (sys != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                     primary == SQLITE_FULL || primary == SQLITE_READONLY)) {
+        text += " (";
+        text += std::strerror(sys);
+        text += ")";
+    }
+    return OneLine(std::move(text));
+}
+
+// Faults in the file's content mean it is damaged or not ours, so it may be moved aside.
+// Locks, permissions and I/O errors say nothing about the content: moving a healthy file aside
+// because another process held it would throw the player's progress away.
+bool IsContentFault(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Attempt Fault(sqlite3* db, int rc) {
+    return {IsContentFault(rc) ? Outcome::Damaged : Outcome::Failed, Reason(db, rc), nullptr};
+}
+
+int Prepare(sqlite3* db, const char* sql, sqlite::Stmt* out) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out->reset(raw);
+    return rc;
+}
+
+// Runs a statement that returns at most one row of interest and hands back its first column.
+int QueryText(sqlite3* db, const char* sql, std::string* first) {
+    sqlite::Stmt stmt;
+    int rc = Prepare(db, sql, &stmt);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
+        *first = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        return SQLITE_OK;
+    }
+    first->clear();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Empty `why` when kv is absent (it will be created) or has exactly our shape.
+int CheckShape(sqlite3* db, std::string* why) {
+    why->clear();
+    sqlite::Stmt info;
+    int rc = Prepare(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('kv')", &info);
+    if (rc != SQLITE_OK) return rc;
+    size_t n = 0;
+    bool same = true;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
+        const auto* decl = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
+        same = same && n < std::size(kColumns) && name != nullptr && decl != nullptr &&
+               std::strcmp(name, kColumns[n].name) == 0 &&
+               std::strcmp(decl, kColumns[n].type) == 0 &&
+               sqlite3_column_int(info.get(), 2) == kColumns[n].not_null &&
+               sqlite3_column_int(info.get(), 3) == kColumns[n].pk;
+        ++n;
+    }
+    if (rc != SQLITE_DONE) return rc;
+    if (n == 0) return SQLITE_OK;
+    if (!same || n != std::size(kColumns)) {
+        *why = "table kv has other columns";
+        return SQLITE_OK;
+    }
+
+    sqlite::Stmt list;
+    rc = Prepare(db, "SELECT type, wr, strict FROM pragma_table_list('kv') WHERE schema = 'main'",
+                 &list);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(list.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
+    if (type == nullptr || std::strcmp(type, "table") != 0 ||
+        sqlite3_column_int(list.get(), 1) != 1 || sqlite3_column_int(list.get(), 2) != 1) {
+        *why = "kv is not a strict table without rowid";
+    }
+    return SQLITE_OK;
+}
+
+// SQLite opens a -wal beside any file and rewrites its index, and deletes both on close, so a
+// file that is plainly not a database must be caught before SQLite sees it, or its companions
+// would be gone before they could be moved aside. An empty file is a valid new database.
+bool HasForeignHeader(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;  // missing, or unreadable: SQLite says which
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() > 0 && (in.gcount() < 16 || std::memcmp(header, "SQLite format 3", 16) != 0);
+}
+
+Attempt TryOpen(const std::string& name, bool in_memory) {
+    if (!in_memory && HasForeignHeader(name)) {
+        return {Outcome::Damaged, "not an SQLite database", nullptr};
+    }
+    auto impl = std::make_unique<StoreImpl>();
+    impl->label = in_memory ? std::string("in-memory store") : name;
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                      SQLITE_OPEN_EXRESCODE;
+    int rc = sqlite3_open_v2(in_memory ? ":memory:" : name.c_str(), &raw, flags, nullptr);
+    impl->db.reset(raw);
+    sqlite3* db = raw;
+    // Opening reads nothing yet, so any failure here is about the path, never the content.
+    if (rc != SQLITE_OK) return {Outcome::Failed, Reason(db, rc), nullptr};
+    if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::Failed, "file is read-only", nullptr};
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Check before anything writes: a file that is moved aside must keep the bytes it had.
+    std::string text;
+    if (rc = QueryText(db, "PRAGMA quick_check(1)", &text); rc != SQLITE_OK) return Fault(db, rc);
+    if (text != "ok") return {Outcome::Damaged, OneLine("quick_check: " + text), nullptr};
+    if (rc = CheckShape(db, &text); rc != SQLITE_OK) return Fault(db, rc);
+    if (!text.empty()) return {Outcome::Damaged, text, nullptr};
+
+    if (!in_memory) {
+        if (rc = QueryText(db, "PRAGMA journal_mode=WAL", &text); rc != SQLITE_OK) {
+            return Fault(db, rc);
+        }
+        // Some file systems cannot share the WAL index; rollback journaling still commits safely.
+        if (text != "wal") Log::Info(name + ": journal mode is " + text + ", not wal");
+        if (rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
+            return Fault(db, rc);
+        }
+    }
+    if (rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        return Fault(db, rc);
+    }
+
+    const std::pair<const char*, sqlite::Stmt*> statements[] = {
+        {"SELECT type, ival, fval FROM kv WHERE key = ?1", &impl->find},
+        {"REPLACE INTO kv(key, type, ival, fval) VALUES(?1, 1, ?2, NULL)", &impl->set_int},
+        {"REPLACE INTO kv(key, type, ival, fval) VALUES(?1, 2, NULL, ?2)", &impl->set_float},
+        {"DELETE FROM kv WHERE key = ?1", &impl->erase},
+    };
+    for (const auto& [sql, stmt] : statements) {
+        if (rc = Prepare(db, sql, stmt); rc != SQLITE_OK) return Fault(db, rc);
+    }
+    return {Outcome::Opened, {}, std::move(impl)};
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm"};
+
+bool Taken(const std::string& target) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) return true;
+    for (const char* suffix : kCompanions) {
+        if (fs::exists(fs::symlink_status(target + suffix, ec))) return true;
+    }
+    return false;
+}
+
+// Never renames over an earlier copy: that one may be the only trace of a player's progress.
+bool MoveAside(const std::string& file, std::string* moved, std::string* why) {
+    const std::string base = file + ".corrupt-" + Timestamp();
+    *moved = base;
+    for (int n = 1; Taken(*moved); ++n) *moved = base + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(file, *moved, ec);
+    if (ec) {
+        *why = ec.message();
+        return false;
+    }
+    // A WAL left beside the fresh file would be replayed into it, so companions must go too.
+    for (const char* suffix : kCompanions) {
+        const std::string from = file + suffix;
+        if (!fs::exists(fs::symlink_status(from, ec))) continue;
+        fs::rename(from, *moved + suffix, ec);
+        if (ec && !fs::remove(from, ec)) {
+            *why = "cannot move " + from + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetError(std::string* error, std::string message) {
+    if (error != nullptr) *error = std::move(message);
+}
+
+struct Found {
+    Kind kind = Kind::None;
+    int32_t i = 0;
+    float f = 0.f;
+};
+
+// Rows that this code would never write (tampered by hand or by a newer version) read as absent.
+Found Find(const StoreImpl& s, std::string_view key) {
+    sqlite::KeyCall call(s.find.get(), key);
+    sqlite3_stmt* stmt = call.get();
+    const int rc = call.bind_rc() != SQLITE_OK ? call.bind_rc() : sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) {
+        Log::Error("cannot read '" + std::string(key) + "' from " + s.label + ": " +
+                   Reason(s.db.get(), rc));
+        return {};
+    }
+    Found found;
+    const int64_t kind = sqlite3_column_int64(stmt, 0);
+    if (kind == static_cast<int64_t>(Kind::Int)) {
+        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return {};
+        const int64_t v = sqlite3_column_int64(stmt, 1);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+            return {};
+        }
+        found.kind = Kind::Int;
+        found.i = static_cast<int32_t>(v);
+    } else if (kind == static_cast<int64_t>(Kind::Float)) {
+        // SQLite binds a NaN as NULL, so NULL is how a stored NaN reads back.
+        const int type = sqlite3_column_type(stmt, 2);
+        if (type == SQLITE_NULL) {
+            found.f = std::numeric_limits<float>::quiet_NaN();
+        } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+            const double v = sqlite3_column_double(stmt, 2);
+            // Converting a double beyond float range is undefined behaviour.
+            if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return {};
+            found.f = static_cast<float>(v);
+        } else {
+            return {};
+        }
+        found.kind = Kind::Float;
+    }
+    return found;
+}
+
+void Run(const StoreImpl& s, const sqlite::KeyCall& call, int bind_rc, std::string_view verb,
+         std::string_view key) {
+    const int rc = bind_rc != SQLITE_OK ? bind_rc : sqlite3_step(call.get());
+    if (rc == SQLITE_DONE) return;
+    Log::Error("cannot " + std::string(verb) + " '" + std::string(key) + "' in " + s.label + ": " +
+               Reason(s.db.get(), rc));
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(std::unique_ptr<detail::StoreImpl> impl, fs::path path)
+    : impl_(std::move(impl)), path_(std::move(path)) {}
+
+KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::KeyValueStore(KeyValueStore&&) noexcept = default;
+KeyValueStore& KeyValueStore::operator=(KeyValueStore&&) noexcept = default;
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::string* error) {
+    const std::string name = file.string();
+    if (name.empty()) {
+        SetError(error, "cannot open progress store: the path is empty");
+        return nullptr;
+    }
+    if (const fs::path dir = file.parent_path(); !dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) {
+            SetError(error, "cannot open progress store " + name + ": cannot create directory " +
+                                dir.string() + ": " + ec.message());
+            return nullptr;
+        }
+    }
+
+    Attempt attempt = TryOpen(name, false);
+    if (attempt.outcome == Outcome::Damaged) {
+        attempt.impl.reset();  // the file must be closed before it is moved
+        std::string moved;
+        std::string why;
+        if (!MoveAside(name, &moved, &why)) {
+            SetError(error, "progress store " + name + " is damaged (" + attempt.reason +
+                                ") and cannot be moved aside: " + why);
+            return nullptr;
+        }
+        Log::Error("progress store " + name + " is damaged (" + attempt.reason + "); moved it to " +
+                   moved + " and started a fresh one");
+        attempt = TryOpen(name, false);
+    }
+    if (attempt.outcome != Outcome::Opened) {
+        SetError(error, "cannot open progress store " + name + ": " + attempt.reason);
+        return nullptr;
+    }
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(attempt.impl), file));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    Attempt attempt = TryOpen({}, true);
+    if (attempt.outcome != Outcome::Opened) {
+        Log::Error("cannot open in-memory store: " + attempt.reason);
+        return nullptr;
+    }
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(attempt.impl), {}));
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    assert(impl_ && "store used after it was moved from");
+    return Find(*impl_, key).kind != Kind::None;
+}
+
+int32_t KeyValueStore::GetInt(std::string_view key, int32_t def) const {
+    assert(impl_ && "store used after it was moved from");
+    const Found found = Find(*impl_, key);
+    return found.kind == Kind::Int ? found.i : def;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float def) const {
+    assert(impl_ && "store used after it was moved from");
+    const Found found = Find(*impl_, key);
+    return found.kind == Kind::Float ? found.f : def;
+}
+
+void KeyValueStore::SetInt(std::string_view key, int32_t v) {
+    assert(impl_ && "store used after it was moved from");
+    sqlite::KeyCall call(impl_->set_int.get(), key);
+    const int rc = call.bind_rc() != SQLITE_OK ? call.bind_rc()
+                                               : sqlite3_bind_int64(call.get(), 2, v);
+    Run(*impl_, call, rc, "save", key);
+}
+
+void KeyValueStore::SetFloat(std::string_view key, float v) {
+    assert(impl_ && "store used after it was moved from");
+    sqlite::KeyCall call(impl_->set_float.get(), key);
+    // float -> double is exact, and so is the way back on read.
+    const int rc = call.bind_rc() != SQLITE_OK
+                       ? call.bind_rc()
+                       : sqlite3_bind_double(call.get(), 2, static_cast<double>(v));
+    Run(*impl_, call, rc, "save", key);
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    assert(impl_ && "store used after it was moved from");
+    sqlite::KeyCall call(impl_->erase.get(), key);
+    Run(*impl_, call, call.bind_rc(), "delete", key);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+namespace detail {
+struct StoreImpl;
+}
+
+// Saved progress: 32-bit ints and floats under string keys, in one SQLite file.
+//
+// Every set and delete is its own committed transaction (WAL, synchronous=NORMAL), so a process
+// that dies right after a call returned has kept the value. A key has the type it was last
+// written with; reading it as the other type gives the default, as if it were absent.
+// Failed writes and reads are logged and otherwise ignored: play goes on.
+// One thread only, like the rest of the main loop.
+class KeyValueStore {
+public:
+    // Opens or creates `file`, creating missing parent directories. A file that is not ours or
+    // is damaged is moved aside to `<file>.corrupt-<YYYYmmdd-HHMMSS>[-N]` (with its -wal and -shm
+    // files), one error line is logged, and a fresh store takes its place. Returns null, with a
+    // one-line reason in *error (which may be null), only when no store can be had at that path
+    // at all: the directory cannot be made or written, the file is read-only or locked, I/O fails.
+    static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file,
+                                               std::string* error);
+    // A store that never touches disk; its path() is empty. Null only if SQLite cannot allocate.
+    static std::unique_ptr<KeyValueStore> OpenInMemory();
+
+    ~KeyValueStore();
+    KeyValueStore(KeyValueStore&&) noexcept;
+    KeyValueStore& operator=(KeyValueStore&&) noexcept;
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    bool HasKey(std::string_view key) const;
+    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    // Floats come back bit for bit, -0 and the infinities included; a NaN comes back as a NaN.
+    float GetFloat(std::string_view key, float def = 0.f) const;
+    void SetInt(std::string_view key, int32_t v);
+    void SetFloat(std::string_view key, float v);
+    void DeleteKey(std::string_view key);
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    KeyValueStore(std::unique_ptr<detail::StoreImpl> impl, std::filesystem::path path);
+
+    std::unique_ptr<detail::StoreImpl> impl_;
+    std::filesystem::path path_;
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/Process.h"
+
+using testsupport::RunGame;
+using testsupport::TempDir;
+
+namespace {
+
+int CountLines(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n' ? 1 : 0;
+    return n;
+}
+
+TEST(CommandLine, BadOptionsStopWithOneLineAndExitCode2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--frames", "-3"}, "--frames"},
+        {{"--bogus"}, "--bogus"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--seed", "x"}, "--seed"},
+        {{"--frames"}, "--frames"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunGame(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.named;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(CommandLine, HelpListsTheOptions) {
+    auto r = RunGame({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(HeadlessRun, RunsTheFramesAndLeavesTheStore) {
+    TempDir dir;
+    const std::string data = (dir.path() / "D").string();
+    auto r = RunGame({"--headless", "--frames", "600", "--seed", "7", "--data-dir", data});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // 600 frames of 1/60 s as a float come to a hair over 10 s.
+    EXPECT_EQ(r.out.rfind("{\"frames\":600,\"seconds\":10.0000", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\"scene\":1,\"seed\":7}\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "D" / "progress.db"));
+}
+
+TEST(HeadlessRun, CorruptStoreIsMovedAsideAndPlayGoesOn) {
+    TempDir dir;
+    {
+        std::ofstream junk(dir.path() / "progress.db", std::ios::binary);
+        for (int i = 0; i < 4096; ++i) junk.put(static_cast<char>((i * 7919) % 251));
+    }
+    auto r = RunGame({"--headless", "--frames", "10", "--data-dir", dir.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("error:"), std::string::npos) << r.err;
+    int asides = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        asides += e.path().filename().string().find("progress.db.corrupt-") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(asides, 1);
+}
+
+TEST(HeadlessRun, UnwritableDataDirectoryIsAClearError) {
+    TempDir dir;
+    std::ofstream(dir.path() / "file") << "x";
+    auto r = RunGame({"--headless", "--frames", "1", "--data-dir", (dir.path() / "file" / "sub").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("file/sub"), std::string::npos) << r.err;
+}
+
+}  // namespace

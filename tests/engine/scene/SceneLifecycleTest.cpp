@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/scene/Ref.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+// Writes every hook it receives into a shared journal as "name:Hook".
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>& journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
+    void OnCreate() override { Note("Create"); }
+    void OnStart() override { Note("Start"); }
+    void OnActivate() override { Note("Activate"); }
+    void OnDeactivate() override { Note("Deactivate"); }
+    void OnFrame() override {
+        Note("Frame");
+        if (onFrame) onFrame(*this);
+    }
+    void OnPhysicsStep() override { Note("Step"); }
+    void OnDestroyed() override { Note("Destroyed"); }
+
+    std::function<void(Recorder&)> onFrame;
+
+private:
+    void Note(const char* hook) { journal_.push_back(name_ + ":" + hook); }
+    std::vector<std::string>& journal_;
+    std::string name_;
+};
+
+class SceneLifecycle : public ::testing::Test {
+protected:
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+    Engine engine;
+    Scene& scene = engine.scene();
+    std::vector<std::string> journal;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SceneLifecycle, HooksRunInOrderAcrossFrames) {
+    scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
+    EXPECT_EQ(Take(), (Lines{"a:Create", "a:Activate"}));
+    engine.Frame(kDt);
+    // 1/60 s is below one 50 Hz step, so no physics hook yet.
+    EXPECT_EQ(Take(), (Lines{"a:Start", "a:Frame"}));
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"a:Frame", "a:Step"}));
+}
+
+TEST_F(SceneLifecycle, InactiveObjectIsCreatedWhenFirstActivated) {
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& child = scene.CreateObject("child", &parent);
+    auto& rec = child.AddComponent<Recorder>(journal, "c");
+    engine.Frame(kDt);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"c:Create", "c:Activate"}));
+    engine.Frame(kDt);
+    // Two frames of 1/60 s make up the first 50 Hz step.
+    EXPECT_EQ(Take(), (Lines{"c:Start", "c:Frame", "c:Step"}));
+
+    rec.SetEnabled(false);
+    engine.Frame(kDt);
+    child.SetActive(false);
+    rec.SetEnabled(true);  // still on an inactive object: no hook
+    EXPECT_EQ(Take(), (Lines{"c:Deactivate"}));
+    child.SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"c:Activate"}));
+}
+
+TEST_F(SceneLifecycle, StartWaitsForTheFirstEnabledFrame) {
+    auto& rec = scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
+    rec.SetEnabled(false);
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"a:Create", "a:Activate", "a:Deactivate"}));
+    rec.SetEnabled(true);
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"a:Activate", "a:Start", "a:Frame", "a:Step"}));
+}
+
+TEST_F(SceneLifecycle, BuildScopeDefersCreateUntilTheWholeCopyExists) {
+    bool childSeenAtCreate = false;
+    struct Looker : Component {
+        bool* seen;
+        explicit Looker(bool* s) : seen(s) {}
+        void OnCreate() override { *seen = transform().Find("child") != nullptr; }
+    };
+    Template t("thing", [&](Scene& s) -> SceneObject& {
+        SceneObject& root = s.CreateObject("root");
+        root.AddComponent<Looker>(&childSeenAtCreate);
+        s.CreateObject("child", &root);
+        return root;
+    });
+    SceneObject& copy = scene.Instantiate(t, Vector3(1, 2, 3), Quaternion::Identity());
+    EXPECT_TRUE(childSeenAtCreate);
+    EXPECT_EQ(copy.transform().position(), Vector3(1, 2, 3));
+}
+
+TEST_F(SceneLifecycle, ComponentDestroyedInItsOwnFrameGetsNothingMore) {
+    SceneObject& a = scene.CreateObject("a");
+    auto& rec = a.AddComponent<Recorder>(journal, "a");
+    SceneObject& child = scene.CreateObject("child", &a);
+    child.AddComponent<Recorder>(journal, "child");
+    Ref<SceneObject> refA(&a);
+    Ref<SceneObject> refChild(&child);
+    Ref<Recorder> refRec(&rec);
+    bool firedTimer = false;
+    rec.After(0.1, [&] { firedTimer = true; });
+    engine.Frame(kDt);
+    Take();
+
+    rec.onFrame = [&](Recorder& self) {
+        self.scene().Destroy(&self.gameObject());
+        // Silenced at once, before the end of the frame.
+        EXPECT_FALSE(refA);
+        EXPECT_FALSE(refChild);
+        EXPECT_FALSE(refRec);
+        EXPECT_EQ(scene.FindByName("child"), nullptr);
+    };
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"a:Frame", "a:Deactivate", "a:Destroyed", "child:Deactivate",
+                             "child:Destroyed"}));
+    EXPECT_EQ(scene.objectCount(), 0u);
+    for (int i = 0; i < 30; ++i) engine.Frame(kDt);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(firedTimer);
+
+    // The freed slots are reused; the old handles must not see the new tenants.
+    SceneObject& fresh = scene.CreateObject("fresh");
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refChild);
+    EXPECT_EQ(Ref<SceneObject>(&fresh).get(), &fresh);
+}
+
+TEST_F(SceneLifecycle, ComponentsAddedDuringAFrameJoinTheNextOne) {
+    auto& rec = scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
+    engine.Frame(kDt);
+    Take();
+    rec.onFrame = [&](Recorder& self) {
+        self.onFrame = nullptr;
+        self.gameObject().AddComponent<Recorder>(journal, "late");
+    };
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"a:Frame", "late:Create", "late:Activate", "a:Step"}));
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"late:Start", "a:Frame", "late:Frame", "a:Step", "late:Step"}));
+}
+
+TEST_F(SceneLifecycle, DestroyingOneComponentKeepsTheRest) {
+    SceneObject& a = scene.CreateObject("a");
+    auto& first = a.AddComponent<Recorder>(journal, "first");
+    a.AddComponent<Recorder>(journal, "second");
+    engine.Frame(kDt);
+    Take();
+    scene.Destroy(&first);
+    EXPECT_EQ(Take(), (Lines{"first:Deactivate", "first:Destroyed"}));
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"second:Frame", "second:Step"}));
+    EXPECT_EQ(a.components().size(), 1u);
+    EXPECT_EQ(a.GetComponent<Recorder>(), a.components()[0].get());
+}
+
+TEST_F(SceneLifecycle, DelayedDestructionWaitsItsTime) {
+    SceneObject& a = scene.CreateObject("a");
+    Ref<SceneObject> ref(&a);
+    scene.Destroy(&a, 0.5);
+    int frames = 0;
+    while (ref && frames < 100) {
+        engine.Frame(kDt);
+        ++frames;
+    }
+    // 0.5 s at 60 frames a second: gone on the first frame at or after 0.5 s.
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(scene.objectCount(), 0u);
+}
+
+TEST_F(SceneLifecycle, TimersOfADestroyedOwnerNeverFire) {
+    auto& rec = scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
+    int fired = 0;
+    rec.After(0.05, [&] { ++fired; });
+    rec.After(0.2, [&] { ++fired; });
+    engine.Frame(kDt);
+    engine.Frame(kDt);
+    engine.Frame(kDt);
+    EXPECT_EQ(fired, 1);
+    scene.Destroy(&rec);
+    for (int i = 0; i < 30; ++i) engine.Frame(kDt);
+    EXPECT_EQ(fired, 1);
+}
+
+}  // namespace

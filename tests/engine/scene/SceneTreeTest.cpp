@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/scene/Ref.h"
+#include "engine/services/Log.h"
+
+using namespace engine;
+
+namespace {
+
+struct Marker : Component {};
+struct Other : Component {};
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+// root(A) -> [x(B) -> [deep(A)], hidden(A, inactive) -> [under(A)]], second root(A)
+class SceneTree : public ::testing::Test {
+protected:
+    SceneTree() {
+        root = &Make("root", "A", nullptr);
+        x = &Make("x", "B", root);
+        deep = &Make("deep", "A", x);
+        hidden = &Make("hidden", "A", root);
+        under = &Make("under", "A", hidden);
+        second = &Make("second", "A", nullptr);
+        hidden->SetActive(false);
+    }
+    SceneObject& Make(const char* name, const char* tag, SceneObject* parent) {
+        SceneObject& o = scene.CreateObject(name, parent);
+        o.SetTag(tag);
+        o.AddComponent<Marker>();
+        return o;
+    }
+    std::vector<std::string> Names(const std::vector<SceneObject*>& list) {
+        std::vector<std::string> out;
+        for (auto* o : list) out.push_back(o->name());
+        return out;
+    }
+    Engine engine;
+    Scene& scene = engine.scene();
+    SceneObject *root, *x, *deep, *hidden, *under, *second;
+};
+
+using Names_ = std::vector<std::string>;
+
+TEST_F(SceneTree, LookupsWalkDepthFirstInSiblingOrder) {
+    EXPECT_EQ(Names(scene.FindAllWithTag("A")), (Names_{"root", "deep", "second"}));
+    EXPECT_EQ(Names(scene.FindAllWithTag("A", true)),
+              (Names_{"root", "deep", "hidden", "under", "second"}));
+    EXPECT_EQ(scene.FindWithTag("B"), x);
+    EXPECT_EQ(scene.FindWithTag("a"), nullptr);   // case matters
+    EXPECT_EQ(scene.FindWithTag("A "), nullptr);  // so does a trailing blank
+    EXPECT_TRUE(scene.FindAllWithTag("nothing").empty());
+    EXPECT_EQ(scene.FindByName("under"), nullptr);
+    EXPECT_EQ(scene.FindByName("deep"), deep);
+
+    EXPECT_EQ(scene.FindObjectsOfType<Marker>().size(), 4u);
+    EXPECT_EQ(scene.FindObjectsOfType<Marker>(true).size(), 6u);
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), root->GetComponent<Marker>());
+    EXPECT_EQ(scene.FindObjectOfType<Other>(), nullptr);
+    EXPECT_EQ(hidden->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(hidden->GetComponentInChildren<Marker>(true), hidden->GetComponent<Marker>());
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 3u);
+    EXPECT_EQ(deep->GetComponentInParent<Marker>(), deep->GetComponent<Marker>());
+    EXPECT_EQ(root->transform().Find("x/deep"), &deep->transform());
+    EXPECT_EQ(root->transform().Find("x/none"), nullptr);
+
+    x->transform().SetAsLastSibling();
+    EXPECT_EQ(Names(scene.FindAllWithTag("A", true)),
+              (Names_{"root", "hidden", "under", "deep", "second"}));
+}
+
+TEST_F(SceneTree, ActivationFollowsAncestors) {
+    EXPECT_TRUE(under->activeSelf());
+    EXPECT_FALSE(under->activeInHierarchy());
+    root->SetActive(false);
+    EXPECT_FALSE(deep->activeInHierarchy());
+    under->transform().SetParent(&second->transform());
+    EXPECT_TRUE(under->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_TRUE(deep->activeInHierarchy());
+    EXPECT_FALSE(hidden->activeInHierarchy());
+}
+
+TEST_F(SceneTree, ReparentingKeepsWorldOrLocalPlacement) {
+    Transform& parent = root->transform();
+    parent.SetLocalPosition({10, 0, 5});
+    parent.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    parent.SetLocalScale({2, 2, 2});
+    Transform& t = second->transform();
+    t.SetLocalPosition({1, 2, 3});
+
+    struct Case {
+        bool worldStays;
+        Vector3 world;
+        Vector3 local;
+    };
+    // Under a parent turned 90 degrees about y, local +z points along world +x.
+    const Case cases[] = {
+        {true, {1, 2, 3}, {1.f, 1.f, -4.5f}},
+        {false, {16, 4, 3}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        t.SetParent(nullptr);
+        t.SetLocalPosition({1, 2, 3});
+        ASSERT_TRUE(t.SetParent(&parent, c.worldStays));
+        ExpectNear(t.position(), c.world);
+        ExpectNear(t.localPosition(), c.local);
+    }
+    EXPECT_EQ(t.parent(), &parent);
+    EXPECT_EQ(parent.GetChild(2), &t);
+    // A parent may not move under its own child.
+    EXPECT_FALSE(parent.SetParent(&t));
+    EXPECT_FALSE(parent.SetParent(&parent));
+    EXPECT_EQ(parent.parent(), nullptr);
+}
+
+TEST_F(SceneTree, PointsAndDirectionsConvertBothWays) {
+    Transform& a = root->transform();
+    a.SetLocalPosition({3, -1, 2});
+    a.SetLocalRotation(Quaternion::Euler(30, 45, 10));
+    a.SetLocalScale({2, 1, 0.5f});
+    Transform& b = x->transform();
+    b.SetLocalPosition({0, 4, 1});
+    b.SetLocalRotation(Quaternion::Euler(0, -60, 20));
+    b.SetLocalScale({1, 3, 1});
+
+    const Vector3 samples[] = {{0, 0, 0}, {1, 0, 0}, {0.5f, -2, 7}, {-3, 3, -3}};
+    for (Vector3 p : samples) {
+        ExpectNear(b.InverseTransformPoint(b.TransformPoint(p)), p);
+        ExpectNear(b.InverseTransformDirection(b.TransformDirection(p)), p);
+        ExpectNear(b.InverseTransformVector(b.TransformVector(p)), p);
+        ExpectNear(b.TransformPoint(p), b.localToWorldMatrix().MultiplyPoint3x4(p));
+        ExpectNear(b.TransformPoint(p), a.TransformPoint(b.localPosition() +
+                                                          b.localRotation() *
+                                                              Scale(b.localScale(), p)));
+    }
+    // Directions ignore scale and position.
+    ExpectNear(b.TransformDirection(Vector3::Forward()),
+               b.rotation() * Vector3::Forward());
+    EXPECT_NEAR(Length(b.TransformDirection({0, 0, 1})), 1.f, 1e-5f);
+
+    b.SetPosition({5, 5, 5});
+    ExpectNear(b.position(), {5, 5, 5});
+    const Quaternion q = Quaternion::Euler(10, 20, 30);
+    b.SetRotation(q);
+    EXPECT_TRUE(SameRotation(b.rotation(), q));
+}
+
+TEST(SceneManager, LoadsBetweenFramesAndKeepsPersistentObjects) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    SceneManager& scenes = engine.scenes();
+    scenes.AddScene([](Scene& s) { s.CreateObject("first"); });
+    scenes.AddScene([](Scene& s) { s.CreateObject("second"); });
+    std::vector<int> loaded;
+    scenes.OnSceneLoaded([&](int index) { loaded.push_back(index); });
+
+    ASSERT_TRUE(engine.LoadNow(0));
+    SceneObject& keeper = scene.CreateObject("keeper");
+    scene.MarkPersistent(&keeper);
+    Ref<SceneObject> keep(&keeper);
+    Ref<SceneObject> first(scene.FindByName("first"));
+
+    {
+        ScopedLogCapture capture;
+        EXPECT_FALSE(scenes.Load(7));
+        EXPECT_EQ(capture->CountContaining("scene build index 7"), 1);
+    }
+    ASSERT_TRUE(scenes.Load(1));
+    EXPECT_EQ(scenes.activeIndex(), 0);
+    EXPECT_TRUE(first);  // nothing happens before the frame ends
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(scenes.activeIndex(), 1);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(keep);
+    EXPECT_NE(scene.FindByName("second"), nullptr);
+    EXPECT_EQ(scene.objectCount(), 2u);
+    EXPECT_EQ(loaded, (std::vector<int>{0, 1}));
+}
+
+}  // namespace

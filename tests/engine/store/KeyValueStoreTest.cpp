@@ -1,0 +1,401 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <regex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/services/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+
+static_assert(!std::is_copy_constructible_v<KeyValueStore>);
+static_assert(std::is_nothrow_move_constructible_v<KeyValueStore>);
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() /
+                ("coinroad-store-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(n, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    return bytes;
+}
+
+// A second connection, as another process or a hand edit would have.
+void RawExec(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::unique_ptr<KeyValueStore> OpenOrFail(const fs::path& file) {
+    std::string error;
+    auto store = KeyValueStore::Open(file, &error);
+    EXPECT_NE(store, nullptr) << error;
+    return store;
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    TempDir dir_;
+    fs::path file_ = dir_.path() / "progress.db";
+    engine::ScopedLogCapture log_;
+};
+
+const int32_t kInts[] = {0, 1, -1, 42, 1000000, std::numeric_limits<int32_t>::min(),
+                         std::numeric_limits<int32_t>::max()};
+const float kFloats[] = {0.f,
+                         -0.f,
+                         1.f,
+                         166.667f,
+                         -3.25f,
+                         1e-30f,
+                         FLT_MAX,
+                         -FLT_MAX,
+                         FLT_MIN,
+                         std::numeric_limits<float>::denorm_min(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+
+void WriteAll(KeyValueStore& store) {
+    for (size_t i = 0; i < std::size(kInts); ++i) store.SetInt("i" + std::to_string(i), kInts[i]);
+    for (size_t i = 0; i < std::size(kFloats); ++i) {
+        store.SetFloat("f" + std::to_string(i), kFloats[i]);
+    }
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+}
+
+void ExpectAll(const KeyValueStore& store) {
+    for (size_t i = 0; i < std::size(kInts); ++i) {
+        EXPECT_EQ(store.GetInt("i" + std::to_string(i), 7), kInts[i]) << i;
+    }
+    for (size_t i = 0; i < std::size(kFloats); ++i) {
+        const float got = store.GetFloat("f" + std::to_string(i), 7.f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(kFloats[i]))
+            << kFloats[i] << " came back as " << got;
+    }
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 7.f)));
+}
+
+TEST_F(KeyValueStoreTest, BothTypesRoundTripExactlyInMemoryOnDiskAndAcrossReopen) {
+    auto memory = KeyValueStore::OpenInMemory();
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(memory->path().empty());
+    WriteAll(*memory);
+    ExpectAll(*memory);
+
+    {
+        auto store = OpenOrFail(file_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->path(), file_);
+        WriteAll(*store);
+        ExpectAll(*store);
+    }
+    auto reopened = OpenOrFail(file_);
+    ASSERT_NE(reopened, nullptr);
+    ExpectAll(*reopened);
+
+    KeyValueStore moved = std::move(*reopened);
+    ExpectAll(moved);
+    EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
+}
+
+TEST_F(KeyValueStoreTest, KeyHasTheTypeItWasLastWrittenWithAndOtherReadsAreAbsent) {
+    {
+        auto store = OpenOrFail(file_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->HasKey("coins"));
+        EXPECT_EQ(store->GetInt("coins", 5), 5);
+
+        store->SetInt("coins", 12);
+        EXPECT_TRUE(store->HasKey("coins"));
+        EXPECT_EQ(store->GetInt("coins", 5), 12);
+        EXPECT_EQ(store->GetFloat("coins", 2.5f), 2.5f);
+
+        store->SetFloat("coins", 0.75f);
+        EXPECT_TRUE(store->HasKey("coins"));
+        EXPECT_EQ(store->GetFloat("coins", 2.5f), 0.75f);
+        EXPECT_EQ(store->GetInt("coins", 5), 5);
+
+        store->SetInt("level", 3);
+        store->SetInt("gone", 1);
+        store->DeleteKey("gone");
+        store->DeleteKey("never-there");
+        EXPECT_FALSE(store->HasKey("gone"));
+        EXPECT_EQ(store->GetInt("gone", -4), -4);
+        EXPECT_EQ(store->GetFloat("gone", -4.f), -4.f);
+    }
+    auto store = OpenOrFail(file_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetFloat("coins", 2.5f), 0.75f);
+    EXPECT_EQ(store->GetInt("coins", 5), 5);
+    EXPECT_EQ(store->GetInt("level"), 3);
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
+}
+
+TEST_F(KeyValueStoreTest, KeysAreStoredVerbatim) {
+    using namespace std::string_literals;
+    const std::vector<std::string> keys = {
+        "it's",     "say \"hi\"", "x'); DROP TABLE kv; --", "a;b;c", "",   "\u043c\u043e\u043d",
+        "\xe3\x82\xb3\xe3\x82\xa4\xe3\x83\xb3", "tab\tnew\nline", "%s%n", "a\0b"s, "a", " a ",
+    };
+    {
+        auto store = OpenOrFail(file_);
+        ASSERT_NE(store, nullptr);
+        for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int32_t>(i));
+        // An empty view with no data must still mean the empty key.
+        EXPECT_EQ(store->GetInt(std::string_view{}, -1), 4);
+    }
+    auto store = OpenOrFail(file_);
+    ASSERT_NE(store, nullptr);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(store->GetInt(keys[i], -1), static_cast<int32_t>(i)) << "key #" << i;
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, ival FROM kv", -1, &stmt, nullptr), SQLITE_OK);
+    size_t rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+        const std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        const auto index = static_cast<size_t>(sqlite3_column_int(stmt, 1));
+        ASSERT_LT(index, keys.size());
+        EXPECT_EQ(key, keys[index]);
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, keys.size());
+}
+
+TEST_F(KeyValueStoreTest, ValuesSetBeforeTheProcessIsKilledSurvive) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = KeyValueStore::Open(file_, nullptr);
+        if (!store) _exit(3);
+        store->SetInt("coins", 1234);
+        store->SetFloat("best", 166.667f);
+        store->SetInt("level", 1);
+        store->SetInt("level", 2);
+        store->SetFloat("gone", 1.f);
+        store->DeleteKey("gone");
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    auto store = OpenOrFail(file_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("coins"), 1234);
+    EXPECT_EQ(store->GetFloat("best"), 166.667f);
+    EXPECT_EQ(store->GetInt("level"), 2);
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
+}
+
+struct DamagedCase {
+    const char* name;
+    void (*make)(const fs::path& file);
+    bool with_companions;
+};
+
+void MakeRandom(const fs::path& file) { WriteBytes(file, RandomBytes(8192, 1)); }
+
+void MakeForeignSchema(const fs::path& file) {
+    RawExec(file, "CREATE TABLE kv(name TEXT, value BLOB); INSERT INTO kv VALUES('coins', x'01')");
+}
+
+// Our own file with its kv pages overwritten: the header and schema still read, the rows do not.
+void MakeDamagedPages(const fs::path& file) {
+    {
+        auto store = KeyValueStore::Open(file, nullptr);
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < 400; ++i) store->SetInt("a-long-key-to-fill-pages-" + std::to_string(i), i);
+    }
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    const std::string junk = RandomBytes(bytes.size() - 4096, 2);
+    bytes.replace(4096, junk.size(), junk);
+    WriteBytes(file, bytes);
+}
+
+const DamagedCase kDamaged[] = {
+    {"random bytes with companions", MakeRandom, true},
+    {"foreign kv table", MakeForeignSchema, false},
+    {"damaged pages", MakeDamagedPages, false},
+};
+
+std::vector<fs::path> MovedAside(const fs::path& dir) {
+    static const std::regex pattern(R"(progress\.db\.corrupt-\d{8}-\d{6}(-\d+)?)");
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (std::regex_match(entry.path().filename().string(), pattern)) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndPlayGoesOnWithDefaults) {
+    for (const DamagedCase& c : kDamaged) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        c.make(file);
+        if (c.with_companions) {
+            WriteBytes(file.string() + "-wal", RandomBytes(1000, 3));
+            WriteBytes(file.string() + "-shm", RandomBytes(1000, 4));
+        }
+        const std::string original = ReadBytes(file);
+        log_.sink().Clear();
+
+        {
+            auto store = OpenOrFail(file);
+            ASSERT_NE(store, nullptr);
+            ASSERT_EQ(log_->Lines().size(), 1u);
+            const auto moved = MovedAside(dir.path());
+            ASSERT_EQ(moved.size(), 1u);
+            const auto& line = log_->Lines()[0];
+            EXPECT_EQ(line.level, engine::LogLevel::Error);
+            EXPECT_NE(line.text.find(file.string() + " "), std::string::npos) << line.text;
+            EXPECT_NE(line.text.find(moved[0].string()), std::string::npos) << line.text;
+            EXPECT_EQ(ReadBytes(moved[0]), original);
+            if (c.with_companions) {
+                EXPECT_EQ(ReadBytes(moved[0].string() + "-wal"), RandomBytes(1000, 3));
+                EXPECT_EQ(ReadBytes(moved[0].string() + "-shm"), RandomBytes(1000, 4));
+            }
+
+            EXPECT_FALSE(store->HasKey("coins"));
+            EXPECT_EQ(store->GetInt("a-long-key-to-fill-pages-7", -1), -1);
+            store->SetInt("coins", 9);
+            store->SetFloat("speed", 1.5f);
+        }
+        auto reopened = OpenOrFail(file);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->GetInt("coins"), 9);
+        EXPECT_EQ(reopened->GetFloat("speed"), 1.5f);
+        EXPECT_EQ(log_->Lines().size(), 1u);
+    }
+}
+
+TEST_F(KeyValueStoreTest, SecondDamagedFileDoesNotOverwriteTheFirstCopy) {
+    // Usually both land in the same second, which needs the counter suffix.
+    const std::string first = RandomBytes(5000, 5);
+    const std::string second = RandomBytes(5000, 6);
+    WriteBytes(file_, first);
+    ASSERT_NE(OpenOrFail(file_), nullptr);
+    WriteBytes(file_, second);
+    ASSERT_NE(OpenOrFail(file_), nullptr);
+
+    const auto moved = MovedAside(dir_.path());
+    ASSERT_EQ(moved.size(), 2u);
+    std::vector<std::string> contents = {ReadBytes(moved[0]), ReadBytes(moved[1])};
+    std::sort(contents.begin(), contents.end());
+    std::vector<std::string> expected = {first, second};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+    EXPECT_EQ(log_->Lines().size(), 2u);
+}
+
+TEST_F(KeyValueStoreTest, PathThatCannotHoldAStoreIsAnErrorNotACrash) {
+    const fs::path plain_file = dir_.path() / "plain";
+    WriteBytes(plain_file, "not a directory");
+    fs::create_directories(dir_.path() / "dir.db");
+    const fs::path cases[] = {plain_file / "sub" / "progress.db", plain_file / "progress.db",
+                              dir_.path() / "dir.db"};
+    for (const fs::path& file : cases) {
+        std::string error;
+        EXPECT_EQ(KeyValueStore::Open(file, &error), nullptr) << file;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(KeyValueStore::Open(file, nullptr), nullptr);
+    }
+    EXPECT_EQ(ReadBytes(plain_file), "not a directory");
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "dir.db"));
+    EXPECT_TRUE(MovedAside(dir_.path()).empty());
+}
+
+TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndTheStoreGoesOn) {
+    auto store = OpenOrFail(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("coins", 1);
+
+    // Another writer holding the lock past our wait is as close to a failing disk as a test gets.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("coins", 2);
+    store->DeleteKey("coins");
+    ASSERT_EQ(log_->Lines().size(), 2u);
+    for (const auto& line : log_->Lines()) {
+        EXPECT_EQ(line.level, engine::LogLevel::Error);
+        EXPECT_NE(line.text.find("'coins'"), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find("database is locked"), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(store->GetInt("coins"), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store->SetInt("coins", 3);
+    store.reset();
+    EXPECT_EQ(OpenOrFail(file_)->GetInt("coins"), 3);
+    EXPECT_EQ(log_->Lines().size(), 2u);
+}
+
+}  // namespace
