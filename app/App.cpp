@@ -37,8 +37,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
 namespace {
 
 uint64_t ClockSeed() {
-    return static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 }  // namespace
@@ -69,7 +68,8 @@ int Run(const Options& options) {
     engine.SetStore(store.get());
     content::RegisterScenes(engine.scenes());
     engine.LoadNow(0);
-    for (int64_t i = 0; i < frames; ++i) engine.Frame(kHeadlessFrameTime);
+    for (int64_t i = 0; i < frames; ++i)
+        engine.Frame(kHeadlessFrameTime);
 
     std::printf("{\"frames\":%lld,\"seconds\":%.6f,\"scene\":%d,\"seed\":%llu}\n",
                 static_cast<long long>(frames), engine.clock().time(),

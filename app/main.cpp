@@ -2,6 +2,7 @@
 
 int main(int argc, char** argv) {
     app::Options options;
-    if (auto code = app::ParseOptions(argc, argv, options)) return *code;
+    if (auto code = app::ParseOptions(argc, argv, options))
+        return *code;
     return app::Run(options);
 }

@@ -10,7 +10,8 @@ void BM_Frame1000Objects(benchmark::State& state) {
     engine::Engine engine;
     testsupport::BuildBusyScene(engine.scene(), 1000);
     engine.Frame(1.f / 60.f);
-    for (auto _ : state) engine.Frame(1.f / 60.f);
+    for (auto _ : state)
+        engine.Frame(1.f / 60.f);
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(BM_Frame1000Objects);
@@ -32,7 +33,8 @@ BENCHMARK(BM_FindAllWithTag);
 void BM_FindWithTagFirst(benchmark::State& state) {
     engine::Engine engine;
     testsupport::BuildBusyScene(engine.scene(), 1000);
-    for (auto _ : state) benchmark::DoNotOptimize(engine.scene().FindWithTag("Cash"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.scene().FindWithTag("Cash"));
 }
 BENCHMARK(BM_FindWithTagFirst);
 

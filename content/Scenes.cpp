@@ -8,7 +8,7 @@ namespace {
 
 // The first scene of every launch: it only hands over to the run scene.
 class SceneLoader final : public engine::Component {
-public:
+  public:
     void OnStart() override { engine().scenes().Load(1); }
 };
 
@@ -16,7 +16,9 @@ void BuildLoadingScene(engine::Scene& scene) {
     scene.CreateObject("Loading").AddComponent<SceneLoader>();
 }
 
-void BuildRunScene(engine::Scene& scene) { scene.CreateObject("Run"); }
+void BuildRunScene(engine::Scene& scene) {
+    scene.CreateObject("Run");
+}
 
 }  // namespace
 

@@ -15,7 +15,9 @@ void Engine::AddSystem(EngineSystem* system) {
     }
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 bool Engine::LoadNow(int buildIndex) {
     return scenes_.Load(buildIndex) && scenes_.ApplyPendingLoad();
@@ -34,13 +36,16 @@ void Engine::Frame(float dt) {
     stepsLastFrame_ = 0;
     while (accumulator_ >= step && stepsLastFrame_ < config_.maxStepsPerFrame) {
         scene_.RunPhysicsStep();
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(config_.fixedStep);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->FixedStep(config_.fixedStep);
         accumulator_ -= step;
         ++stepsLastFrame_;
     }
-    if (accumulator_ >= step) accumulator_ = 0.0;
+    if (accumulator_ >= step)
+        accumulator_ = 0.0;
 
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(clock_.deltaTime());
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->LateFrame(clock_.deltaTime());
     scene_.FlushDestroyed();
     scenes_.ApplyPendingLoad();
 }

@@ -16,7 +16,7 @@ class KeyValueStore;
 // A module the frame loop drives besides the scene's own hooks: physics steps with their
 // contact dispatch, animators after them. Registered by the application; not owned.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void FixedStep(float /*step*/) {}
     virtual void LateFrame(float /*dt*/) {}
@@ -35,7 +35,7 @@ struct EngineConfig {
 // One frame: input, pending starts, OnFrame, timers and tweens, fixed physics steps, late
 // systems (animators), deferred destruction, then a scene load if one was asked for.
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -54,6 +54,13 @@ public:
     KeyValueStore* store() const { return store_; }
     void SetStore(KeyValueStore* store) { store_ = store; }
 
+    // Services the game reaches by type (physics world, audio, canvas, ads...). Not owned;
+    // provide null to withdraw one. Find gives null when none was provided.
+    template <class T>
+    void Provide(T* service);
+    template <class T>
+    T* Find() const;
+
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
@@ -62,8 +69,19 @@ public:
     void Frame(float dt);
     int physicsStepsLastFrame() const { return stepsLastFrame_; }
 
-private:
+  private:
+    template <class T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct Service {
+        const void* type;
+        void* pointer;
+    };
+
     EngineConfig config_;
+    std::vector<Service> services_;
     FrameClock clock_;
     Input input_;
     Random random_;
@@ -75,5 +93,25 @@ private:
     Scene scene_;
     SceneManager scenes_;
 };
+
+template <class T>
+void Engine::Provide(T* service) {
+    for (Service& s : services_) {
+        if (s.type == TypeKey<T>()) {
+            s.pointer = service;
+            return;
+        }
+    }
+    services_.push_back({TypeKey<T>(), service});
+}
+
+template <class T>
+T* Engine::Find() const {
+    for (const Service& s : services_) {
+        if (s.type == TypeKey<T>())
+            return static_cast<T*>(s.pointer);
+    }
+    return nullptr;
+}
 
 }  // namespace engine

@@ -10,15 +10,16 @@ namespace engine {
 // A source whose every sample is made by a function, for bots that decide from the game
 // state what to hold.
 class CallbackInputSource final : public InputSource {
-public:
+  public:
     using SampleFn = std::function<void(InputFrame&)>;
 
     explicit CallbackInputSource(SampleFn fn) : fn_(std::move(fn)) {}
     void Sample(InputFrame& frame) override {
-        if (fn_) fn_(frame);
+        if (fn_)
+            fn_(frame);
     }
 
-private:
+  private:
     SampleFn fn_;
 };
 

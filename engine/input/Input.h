@@ -15,7 +15,7 @@ namespace engine {
 // in which the state changed. Reads never allocate: names are matched against a small fixed
 // table filled at setup, and unknown names read as not held / 0.
 class Input {
-public:
+  public:
     // Not owned; null means nothing is held.
     void SetSource(InputSource* source) { source_ = source; }
     InputSource* source() const { return source_; }
@@ -55,7 +55,7 @@ public:
     const InputFrame& current() const { return current_; }
     const InputFrame& previous() const { return previous_; }
 
-private:
+  private:
     InputSource* source_ = nullptr;
     InputFrame current_;
     InputFrame previous_;

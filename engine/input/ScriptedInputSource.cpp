@@ -111,9 +111,9 @@ void ScriptedInputSource::Sample(InputFrame& frame) {
 
 void ScriptedInputSource::Add(const Step& step) {
     // Only among the steps still to come: the played ones are history.
-    const auto at = std::upper_bound(steps_.begin() + static_cast<std::ptrdiff_t>(next_),
-                                     steps_.end(), step.frame,
-                                     [](uint64_t f, const Step& s) { return f < s.frame; });
+    const auto at =
+        std::upper_bound(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end(),
+                         step.frame, [](uint64_t f, const Step& s) { return f < s.frame; });
     steps_.insert(at, step);
 }
 

@@ -17,7 +17,7 @@ class Input;
 // the order given (a step added for a frame already played applies at the next sample), and
 // state persists until a later step changes it.
 class ScriptedInputSource final : public InputSource {
-public:
+  public:
     // Button and axis names are resolved through `input` when the step is added, so register
     // them first. Without an input only the id forms work.
     explicit ScriptedInputSource(const Input* input = nullptr) : input_(input) {}
@@ -45,7 +45,7 @@ public:
     uint64_t frame() const { return frame_; }
     bool finished() const { return next_ == steps_.size(); }
 
-private:
+  private:
     enum class Kind : uint8_t { PointerDown, PointerMove, PointerUp, Button, Axis, Key };
 
     struct Step {

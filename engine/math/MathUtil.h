@@ -13,10 +13,16 @@ constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 
 // Written so that a NaN passes through unchanged instead of turning into a bound.
-constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+constexpr float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
 
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // A finished tween must land exactly on its target, which a + (b - a) * 1 does not always do.
 constexpr float Lerp(float a, float b, float t) {
@@ -32,7 +38,8 @@ constexpr float InverseLerp(float a, float b, float v) {
 // A negative maxDelta moves away from the target.
 constexpr float MoveTowards(float cur, float target, float maxDelta) {
     const float d = target - cur;
-    if ((d < 0 ? -d : d) <= maxDelta) return target;
+    if ((d < 0 ? -d : d) <= maxDelta)
+        return target;
     return cur + (d < 0 ? -maxDelta : maxDelta);
 }
 
@@ -49,7 +56,8 @@ inline float DeltaAngle(float current, float target) {
 
 // Equal up to float noise: 1e-6 absolute near zero, 1e-6 relative for larger magnitudes.
 inline bool Approximately(float a, float b) {
-    if (a == b) return true;
+    if (a == b)
+        return true;
     const float scale = std::fmax(1.0f, std::fmax(std::fabs(a), std::fabs(b)));
     return std::fabs(a - b) <= 1e-6f * scale;
 }

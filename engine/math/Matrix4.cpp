@@ -24,7 +24,8 @@ Matrix4 Matrix4::Perspective(float fovYDegrees, float aspect, float zNear, float
 Matrix4 Matrix4::Transpose() const {
     Matrix4 r;
     for (int c = 0; c < 4; ++c) {
-        for (int row = 0; row < 4; ++row) r.m[row * 4 + c] = m[c * 4 + row];
+        for (int row = 0; row < 4; ++row)
+            r.m[row * 4 + c] = m[c * 4 + row];
     }
     return r;
 }
@@ -47,8 +48,9 @@ Matrix4 Matrix4::Inverse() const {
     const float c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
 
     const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    if (det == 0.0f)
+        return Matrix4{};
     const float inv = 1.0f / det;
-    if (det == 0.0f || !std::isfinite(inv)) return Matrix4{};
 
     Matrix4 r;
     const auto set = [&r, inv](int row, int col, float v) { r.m[col * 4 + row] = v * inv; };
@@ -68,6 +70,11 @@ Matrix4 Matrix4::Inverse() const {
     set(3, 1, a(0, 0) * c3 - a(0, 1) * c1 + a(0, 2) * c0);
     set(3, 2, -a(3, 0) * s3 + a(3, 1) * s1 - a(3, 2) * s0);
     set(3, 3, a(2, 0) * s3 - a(2, 1) * s1 + a(2, 2) * s0);
+    // A determinant near the float minimum makes entries overflow; that is no inverse either.
+    for (float v : r.m) {
+        if (!std::isfinite(v))
+            return Matrix4{};
+    }
     return r;
 }
 

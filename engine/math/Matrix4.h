@@ -62,8 +62,8 @@ struct Matrix4 {
                 m[2] * v.x + m[6] * v.y + m[10] * v.z};
     }
 
-    // The general inverse. A singular matrix (determinant exactly zero, or so small that its
-    // reciprocal is not finite) has none and gives all zeros, which callers can test for.
+    // The general inverse. A singular matrix (determinant exactly zero) gives all zeros, and so
+    // does one whose inverse is too large for float; callers can test for that.
     Matrix4 Inverse() const;
     Matrix4 Transpose() const;
 };

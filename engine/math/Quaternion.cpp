@@ -20,28 +20,49 @@ struct Q4 {
     double x, y, z, w;
 };
 
-V3 ToV3(Vector3 v) { return {v.x, v.y, v.z}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double Length(V3 v) { return std::sqrt(Dot(v, v)); }
-V3 Scaled(V3 v, double s) { return {v.x * s, v.y * s, v.z * s}; }
-V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 ToV3(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+V3 Cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+double Length(V3 v) {
+    return std::sqrt(Dot(v, v));
+}
+V3 Scaled(V3 v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+V3 Sub(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 // Re-normalizes a direction already known to be long enough.
-V3 Unit(V3 v) { return Scaled(v, 1.0 / Length(v)); }
+V3 Unit(V3 v) {
+    return Scaled(v, 1.0 / Length(v));
+}
 
-Q4 ToQ4(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-double Dot(Q4 a, Q4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+Q4 ToQ4(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+double Dot(Q4 a, Q4 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 Q4 Mul(Q4 a, Q4 b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
-Q4 Conjugate(Q4 q) { return {-q.x, -q.y, -q.z, q.w}; }
+Q4 Conjugate(Q4 q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 Q4 UnitOrIdentity(Q4 q) {
     const double len = std::sqrt(Dot(q, q));
-    if (!(len > kEpsilonNormalize)) return {0, 0, 0, 1};
+    if (!(len > kEpsilonNormalize))
+        return {0, 0, 0, 1};
     return {q.x / len, q.y / len, q.z / len, q.w / len};
 }
 
@@ -56,9 +77,19 @@ struct SinCos {
 
 // Sine and cosine of half the turn. Reducing by 720 degrees first is exact and keeps the sign
 // of the quaternion, so Euler(x + 720, ...) gives the very same quaternion as Euler(x, ...).
+// Whole half turns are given exactly, so a turn of 180 or 360 has no stray 1e-16 components.
 SinCos HalfTurn(float degrees) {
-    const double half = std::remainder(static_cast<double>(degrees), 720.0) * (kPiD / 360.0);
-    return {std::sin(half), std::cos(half)};
+    const double half = std::remainder(static_cast<double>(degrees), 720.0) * 0.5;
+    if (half == 0)
+        return {0, 1};
+    if (half == 90)
+        return {1, 0};
+    if (half == -90)
+        return {-1, 0};
+    if (half == 180 || half == -180)
+        return {0, -1};
+    const double radians = half * (kPiD / 180.0);
+    return {std::sin(radians), std::cos(radians)};
 }
 
 // The rotation whose matrix has the orthonormal columns r, u, f.
@@ -87,7 +118,8 @@ Q4 FromTo(V3 from, V3 to) {
     const double d = Dot(from, to);
     const double s2 = Dot(c, c);
     if (s2 < 1e-28) {
-        if (d > 0) return {0, 0, 0, 1};
+        if (d > 0)
+            return {0, 0, 0, 1};
         // Half a circle: any axis at right angles to from will do; up keeps the horizon level
         // for horizontal vectors, and right covers from pointing straight up or down.
         const V3 hint = std::fabs(from.y) < 0.9 ? V3{0, 1, 0} : V3{1, 0, 0};
@@ -102,7 +134,8 @@ Q4 FromTo(V3 from, V3 to) {
 
 double Wrap360(double degrees) {
     double r = std::fmod(degrees, 360.0);
-    if (r < 0) r += 360.0;
+    if (r < 0)
+        r += 360.0;
     return r + 0.0;  // no negative zero
 }
 
@@ -118,10 +151,9 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
     const SinCos hy = HalfTurn(y);
     const SinCos hz = HalfTurn(z);
     // qY * qX * qZ multiplied out.
-    return ToFloat({hy.c * hx.s * hz.c + hy.s * hx.c * hz.s,
-                    hy.s * hx.c * hz.c - hy.c * hx.s * hz.s,
-                    hy.c * hx.c * hz.s - hy.s * hx.s * hz.c,
-                    hy.c * hx.c * hz.c + hy.s * hx.s * hz.s});
+    return ToFloat(
+        {hy.c * hx.s * hz.c + hy.s * hx.c * hz.s, hy.s * hx.c * hz.c - hy.c * hx.s * hz.s,
+         hy.c * hx.c * hz.s - hy.s * hx.s * hz.c, hy.c * hx.c * hz.c + hy.s * hx.s * hz.s});
 }
 
 Vector3 Quaternion::EulerAngles() const {
@@ -136,13 +168,16 @@ Vector3 Quaternion::EulerAngles() const {
     const double r22 = 1 - 2 * (q.x * q.x + q.y * q.y);
     // cos x from a length rather than sin x from asin, which is ill-conditioned near 90.
     const double cosX = std::sqrt(r10 * r10 + r11 * r11);
-    const double ax = std::atan2(-r12, cosX);
+    double ax = std::atan2(-r12, cosX);
     double ay;
     double az;
-    if (cosX > 1e-9) {
+    // Within about 6e-5 degrees of straight up or down the y and z turns cannot be told apart
+    // in float input, so the whole turn goes to y. Snapping x costs at most 1e-6 radians.
+    if (cosX > 1e-6) {
         ay = std::atan2(r02, r22);
         az = std::atan2(r10, r11);
     } else {
+        ax = std::copysign(kPiD / 2, -r12);
         ay = std::atan2(-r20, r00);
         az = 0;
     }
@@ -151,24 +186,28 @@ Vector3 Quaternion::EulerAngles() const {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = Normalize(axis);
-    if (n == Vector3{}) return Identity();
+    if (n == Vector3{})
+        return Identity();
     const V3 a = Unit(ToV3(n));
     const SinCos h = HalfTurn(degrees);
     return ToFloat({a.x * h.s, a.y * h.s, a.z * h.s, h.c});
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
-    if (Normalize(forward) == Vector3{}) return Identity();
+    if (Normalize(forward) == Vector3{})
+        return Identity();
     const V3 f = Unit(ToV3(forward));
     const V3 hint = ToV3(Normalize(up));
     const V3 right = Cross(hint, f);
-    if (!(Length(right) > kEpsilonNormalize)) return ToFloat(FromTo({0, 0, 1}, f));
+    if (!(Length(right) > kEpsilonNormalize))
+        return ToFloat(FromTo({0, 0, 1}, f));
     const V3 r = Unit(right);
     return ToFloat(FromBasis(r, Cross(f, r), f));
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
-    if (Normalize(from) == Vector3{} || Normalize(to) == Vector3{}) return Identity();
+    if (Normalize(from) == Vector3{} || Normalize(to) == Vector3{})
+        return Identity();
     return ToFloat(FromTo(Unit(ToV3(from)), Unit(ToV3(to))));
 }
 
@@ -181,7 +220,8 @@ float Angle(Quaternion a, Quaternion b) {
 Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     const Q4 p = UnitOrIdentity(ToQ4(a));
     Q4 q = UnitOrIdentity(ToQ4(b));
-    if (Dot(p, q) < 0) q = {-q.x, -q.y, -q.z, -q.w};
+    if (Dot(p, q) < 0)
+        q = {-q.x, -q.y, -q.z, -q.w};
     const Q4 diff{p.x - q.x, p.y - q.y, p.z - q.z, p.w - q.w};
     const Q4 sum{p.x + q.x, p.y + q.y, p.z + q.z, p.w + q.w};
     const double theta = 2.0 * std::atan2(std::sqrt(Dot(diff, diff)), std::sqrt(Dot(sum, sum)));
@@ -199,7 +239,8 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 
 Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
     const float angle = Angle(from, to);
-    if (angle == 0.0f || maxDegrees >= angle) return to;
+    if (angle == 0.0f || maxDegrees >= angle)
+        return to;
     return SlerpUnclamped(from, to, maxDegrees / angle);
 }
 

@@ -57,7 +57,9 @@ constexpr Vector3 operator*(Quaternion q, Vector3 v) {
 constexpr bool operator==(Quaternion a, Quaternion b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
-constexpr bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
+constexpr bool operator!=(Quaternion a, Quaternion b) {
+    return !(a == b);
+}
 
 constexpr float Dot(Quaternion a, Quaternion b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -66,7 +68,8 @@ constexpr float Dot(Quaternion a, Quaternion b) {
 // A quaternion too short to stand for a rotation gives the identity.
 inline Quaternion Normalize(Quaternion q) {
     const float len = std::sqrt(Dot(q, q));
-    if (!(len > kEpsilonNormalize)) return Quaternion::Identity();
+    if (!(len > kEpsilonNormalize))
+        return Quaternion::Identity();
     return {q.x / len, q.y / len, q.z / len, q.w / len};
 }
 

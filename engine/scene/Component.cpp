@@ -8,7 +8,8 @@
 namespace engine {
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled || destroyed()) return;
+    if (enabled_ == enabled || destroyed())
+        return;
     enabled_ = enabled;
     scene().UpdateLiveState(*this);
 }
@@ -17,11 +18,17 @@ bool Component::isActiveAndEnabled() const {
     return !destroyed() && enabled_ && object_->activeInHierarchy();
 }
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-const std::string& Component::tag() const { return object_->tag(); }
+const std::string& Component::tag() const {
+    return object_->tag();
+}
 
-bool Component::CompareTag(std::string_view tag) const { return object_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return object_->CompareTag(tag);
+}
 
 Engine& Component::engine() const {
     Engine* e = scene().engine();
@@ -30,7 +37,8 @@ Engine& Component::engine() const {
 }
 
 TimerHandle Component::After(double seconds, std::function<void()> fn) {
-    if (destroyed()) return {};
+    if (destroyed())
+        return {};
     return scene().timers().After(seconds, std::move(fn), handle().packed());
 }
 

@@ -23,7 +23,7 @@ struct Contact;
 // fixed step while enabled and active; OnDestroyed once, when it is destroyed (only if
 // OnCreate ran). From the moment it is destroyed it receives nothing else, timers included.
 class Component : public Entity {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -31,8 +31,10 @@ public:
     virtual void OnStart() {}
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
-    virtual void OnFrame() {}
-    virtual void OnPhysicsStep() {}
+    // The base versions note that the hook is not overridden, so the per-frame walks can leave
+    // such components out instead of making an empty virtual call for each, every frame.
+    virtual void OnFrame() { usesFrame_ = false; }
+    virtual void OnPhysicsStep() { usesPhysicsStep_ = false; }
     virtual void OnTriggerContact(Collider& /*other*/) {}
     virtual void OnSolidContact(const Contact& /*contact*/) {}
     virtual void OnDestroyed() {}
@@ -56,7 +58,7 @@ public:
     template <class T>
     T* GetComponent() const;
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
 
@@ -66,6 +68,8 @@ private:
     bool started_ = false;
     // OnActivate ran and OnDeactivate has not yet: keeps the pair balanced.
     bool live_ = false;
+    bool usesFrame_ = true;
+    bool usesPhysicsStep_ = true;
 };
 
 }  // namespace engine

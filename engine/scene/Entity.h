@@ -20,7 +20,7 @@ struct HandleId {
 // What objects and components share: a place in the scene's table and the destroyed mark
 // that silences them the moment Destroy is called.
 class Entity {
-public:
+  public:
     Entity() = default;
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
@@ -30,7 +30,7 @@ public:
     HandleId handle() const { return id_; }
     bool destroyed() const { return destroyed_; }
 
-private:
+  private:
     friend class Scene;
     Scene* scene_ = nullptr;
     HandleId id_;

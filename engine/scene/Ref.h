@@ -12,7 +12,7 @@ namespace engine {
 // destroyed (from the Destroy call on), and costs no allocation.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
@@ -25,7 +25,8 @@ public:
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const {
-        if (scene_ == nullptr) return nullptr;
+        if (scene_ == nullptr)
+            return nullptr;
         // The table only ever holds T where the id was taken from a T.
         return static_cast<T*>(scene_->Resolve(id_));
     }
@@ -38,7 +39,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     Scene* scene_ = nullptr;
     HandleId id_;
 };

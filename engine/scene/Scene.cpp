@@ -14,7 +14,8 @@ Scene::Scene(Engine* engine) : engine_(engine) {
 }
 
 Scene::~Scene() {
-    for (SceneObject* root : roots_) Destroy(root);
+    for (SceneObject* root : roots_)
+        Destroy(root);
     FlushDestroyed();
     timers_.Clear();
     tweens_.Clear();
@@ -63,10 +64,13 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     return object;
 }
 
-Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) { ++scene_.buildDepth_; }
+Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) {
+    ++scene_.buildDepth_;
+}
 
 Scene::BuildScope::~BuildScope() {
-    if (--scene_.buildDepth_ > 0) return;
+    if (--scene_.buildDepth_ > 0)
+        return;
     // Hooks may build more; what they add while we are here is picked up by this loop.
     for (size_t i = 0; i < scene_.pendingCreate_.size(); ++i) {
         scene_.UpdateLiveState(*scene_.pendingCreate_[i]);
@@ -101,6 +105,7 @@ SceneObject& Scene::Instantiate(const Template& t, Vector3 position, Quaternion 
 
 void Scene::OnComponentAttached(Component& component) {
     walkDirty_ = true;
+    ++unstarted_;
     if (component.object_->destroyed()) {
         // Added to an object already on its way out: it shares the object's fate silently.
         component.destroyed_ = true;
@@ -114,14 +119,17 @@ void Scene::OnComponentAttached(Component& component) {
 }
 
 void Scene::UpdateLiveState(Component& c) {
-    if (c.destroyed()) return;
+    if (c.destroyed())
+        return;
     SceneObject& object = *c.object_;
     if (!c.created_) {
         // Inside a build the whole copy must exist before anyone's OnCreate runs.
-        if (buildDepth_ > 0 || !object.activeInHierarchy()) return;
+        if (buildDepth_ > 0 || !object.activeInHierarchy())
+            return;
         c.created_ = true;
         c.OnCreate();
-        if (c.destroyed()) return;
+        if (c.destroyed())
+            return;
     }
     const bool shouldLive = c.enabled_ && object.activeInHierarchy();
     if (shouldLive && !c.live_) {
@@ -135,7 +143,8 @@ void Scene::UpdateLiveState(Component& c) {
 
 void Scene::RefreshActivation(SceneObject& object, bool parentActive) {
     const bool now = parentActive && object.active_;
-    if (now == object.activeInHierarchy_) return;
+    if (now == object.activeInHierarchy_)
+        return;
     object.activeInHierarchy_ = now;
     // Index loops: hooks may add components or children while we walk.
     for (size_t i = 0; i < object.components_.size(); ++i) {
@@ -144,18 +153,21 @@ void Scene::RefreshActivation(SceneObject& object, bool parentActive) {
     auto& children = object.transform_.children_;
     for (size_t i = 0; i < children.size(); ++i) {
         SceneObject& child = children[i]->gameObject();
-        if (!child.destroyed()) RefreshActivation(child, object.activeInHierarchy_);
+        if (!child.destroyed())
+            RefreshActivation(child, object.activeInHierarchy_);
     }
 }
 
 void Scene::Destroy(SceneObject* object) {
-    if (object == nullptr || object->destroyed() || &object->scene() != this) return;
+    if (object == nullptr || object->destroyed() || &object->scene() != this)
+        return;
     MarkDestroyed(*object);
     pendingFree_.push_back(object);
 }
 
 void Scene::Destroy(SceneObject* object, double seconds) {
-    if (object == nullptr || object->destroyed()) return;
+    if (object == nullptr || object->destroyed())
+        return;
     if (seconds <= 0) {
         Destroy(object);
         return;
@@ -164,7 +176,8 @@ void Scene::Destroy(SceneObject* object, double seconds) {
 }
 
 void Scene::Destroy(Component* component) {
-    if (component == nullptr || component->destroyed() || &component->scene() != this) return;
+    if (component == nullptr || component->destroyed() || &component->scene() != this)
+        return;
     MarkDestroyed(*component);
     pendingFreeComponents_.push_back(component);
 }
@@ -177,7 +190,8 @@ void Scene::MarkDestroyed(Component& c) {
         c.live_ = false;
         c.OnDeactivate();
     }
-    if (c.created_) c.OnDestroyed();
+    if (c.created_)
+        c.OnDestroyed();
 }
 
 void Scene::MarkDestroyed(SceneObject& object) {
@@ -185,8 +199,10 @@ void Scene::MarkDestroyed(SceneObject& object) {
     struct Mark {
         static void Go(SceneObject& o) {
             o.destroyed_ = true;
-            for (auto& c : o.components_) c->destroyed_ = true;
-            for (Transform* child : o.transform_.children_) Go(child->gameObject());
+            for (auto& c : o.components_)
+                c->destroyed_ = true;
+            for (Transform* child : o.transform_.children_)
+                Go(child->gameObject());
         }
     };
     Mark::Go(object);
@@ -200,10 +216,12 @@ void Scene::MarkDestroyed(SceneObject& object) {
                     c.live_ = false;
                     c.OnDeactivate();
                 }
-                if (c.created_) c.OnDestroyed();
+                if (c.created_)
+                    c.OnDestroyed();
             }
             auto& children = o.transform_.children_;
-            for (size_t i = 0; i < children.size(); ++i) Go(scene, children[i]->gameObject());
+            for (size_t i = 0; i < children.size(); ++i)
+                Go(scene, children[i]->gameObject());
         }
     };
     Notify::Go(*this, object);
@@ -217,13 +235,19 @@ void Scene::DetachFromParent(SceneObject& object) {
         t.parent_ = nullptr;
     } else {
         auto it = std::find(roots_.begin(), roots_.end(), &object);
-        if (it != roots_.end()) roots_.erase(it);
+        if (it != roots_.end())
+            roots_.erase(it);
     }
 }
 
 void Scene::Free(SceneObject& object) {
-    for (Transform* child : object.transform_.children_) Free(child->gameObject());
-    for (auto& c : object.components_) Release(c->handle());
+    for (Transform* child : object.transform_.children_)
+        Free(child->gameObject());
+    for (auto& c : object.components_) {
+        if (!c->started_)
+            --unstarted_;
+        Release(c->handle());
+    }
     --liveObjects_;
     Release(object.handle());  // deletes the object and its components
 }
@@ -234,10 +258,13 @@ void Scene::FlushDestroyed() {
         for (Component* c : pendingFreeComponents_) {
             SceneObject& owner = *c->object_;
             // A component whose object goes too is freed with it below.
-            if (owner.destroyed()) continue;
+            if (owner.destroyed())
+                continue;
             auto& list = owner.components_;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](const auto& p) { return p.get() == c; });
+            auto it =
+                std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (!c->started_)
+                --unstarted_;
             Release(c->handle());
             list.erase(it);
         }
@@ -261,20 +288,23 @@ void Scene::FlushDestroyed() {
 
 void Scene::Unload() {
     for (size_t i = 0; i < roots_.size(); ++i) {
-        if (!roots_[i]->persistent_) Destroy(roots_[i]);
+        if (!roots_[i]->persistent_)
+            Destroy(roots_[i]);
     }
     FlushDestroyed();
 }
 
 void Scene::MarkPersistent(SceneObject* object) {
-    if (object == nullptr || object->destroyed()) return;
+    if (object == nullptr || object->destroyed())
+        return;
     object->transform_.root().owner_->persistent_ = true;
 }
 
 SceneObject* Scene::FindByName(std::string_view name) const {
     SceneObject* found = nullptr;
     Walk(false, [&](SceneObject* o) {
-        if (o->name() != name) return true;
+        if (o->name() != name)
+            return true;
         found = o;
         return false;
     });
@@ -284,7 +314,8 @@ SceneObject* Scene::FindByName(std::string_view name) const {
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     Walk(false, [&](SceneObject* o) {
-        if (!o->CompareTag(tag)) return true;
+        if (!o->CompareTag(tag))
+            return true;
         found = o;
         return false;
     });
@@ -294,7 +325,8 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
                            bool includeInactive) const {
     Walk(includeInactive, [&](SceneObject* o) {
-        if (o->CompareTag(tag)) out.push_back(o);
+        if (o->CompareTag(tag))
+            out.push_back(o);
         return true;
     });
 }
@@ -307,36 +339,53 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag, bool inclu
 
 void Scene::RebuildWalkList() {
     walk_.clear();
+    frameWalk_.clear();
+    stepWalk_.clear();
     Walk(true, [&](SceneObject* o) {
-        for (auto& c : o->components_) walk_.push_back(c.get());
+        for (auto& c : o->components_) {
+            walk_.push_back(c.get());
+            if (c->usesFrame_)
+                frameWalk_.push_back(c.get());
+            if (c->usesPhysicsStep_)
+                stepWalk_.push_back(c.get());
+        }
         return true;
     });
     walkDirty_ = false;
 }
 
 void Scene::StartPending() {
-    if (walkDirty_) RebuildWalkList();
+    if (walkDirty_)
+        RebuildWalkList();
+    if (unstarted_ == 0)
+        return;
     for (size_t i = 0; i < walk_.size(); ++i) {
         Component* c = walk_[i];
-        if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+        if (c->started_ || !c->created_ || !c->isActiveAndEnabled())
+            continue;
         c->started_ = true;
+        --unstarted_;
         c->OnStart();
     }
 }
 
 void Scene::RunFrame() {
-    if (walkDirty_) RebuildWalkList();
-    for (size_t i = 0; i < walk_.size(); ++i) {
-        Component* c = walk_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->OnFrame();
+    if (walkDirty_)
+        RebuildWalkList();
+    for (size_t i = 0; i < frameWalk_.size(); ++i) {
+        Component* c = frameWalk_[i];
+        if (c->usesFrame_ && c->started_ && c->isActiveAndEnabled())
+            c->OnFrame();
     }
 }
 
 void Scene::RunPhysicsStep() {
-    if (walkDirty_) RebuildWalkList();
-    for (size_t i = 0; i < walk_.size(); ++i) {
-        Component* c = walk_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->OnPhysicsStep();
+    if (walkDirty_)
+        RebuildWalkList();
+    for (size_t i = 0; i < stepWalk_.size(); ++i) {
+        Component* c = stepWalk_[i];
+        if (c->usesPhysicsStep_ && c->started_ && c->isActiveAndEnabled())
+            c->OnPhysicsStep();
     }
 }
 

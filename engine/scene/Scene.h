@@ -19,11 +19,11 @@ namespace engine {
 class Engine;
 
 // Owns every object of the running scene, the table behind Ref, the timed routines and
-// tweens (so they stop with their owners), and the per-frame walks. Changes of the tree requested while it is walked are safe: destruction is
-// carried out at one point at the end of the frame, and components added during a frame join
-// the walks from the next frame on.
+// tweens (so they stop with their owners), and the per-frame walks. Changes of the tree requested
+// while it is walked are safe: destruction is carried out at one point at the end of the frame, and
+// components added during a frame join the walks from the next frame on.
 class Scene {
-public:
+  public:
     explicit Scene(Engine* engine = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -68,13 +68,13 @@ public:
     // Groups creations so OnCreate runs once the whole group is built, as for a template
     // copy. Nestable.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(Scene& scene);
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         Scene& scene_;
     };
 
@@ -88,7 +88,8 @@ public:
 
     // For Ref: the live entity behind an id, or null.
     Entity* Resolve(HandleId id) const {
-        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        if (id.index == 0 || id.index >= slots_.size())
+            return nullptr;
         const Slot& s = slots_[id.index];
         if (s.generation != id.generation || s.entity == nullptr || s.entity->destroyed_) {
             return nullptr;
@@ -96,7 +97,7 @@ public:
         return s.entity;
     }
 
-private:
+  private:
     friend class Component;
     friend class SceneObject;
     friend class Transform;
@@ -126,9 +127,14 @@ private:
     uint32_t freeHead_ = 0;
     size_t liveObjects_ = 0;
     std::vector<SceneObject*> roots_;
-    // Every component in hierarchy order, rebuilt only when the tree changed.
+    // Components in hierarchy order, rebuilt only when the tree changed: all of them (for
+    // starts), and those that may use OnFrame and OnPhysicsStep.
     std::vector<Component*> walk_;
+    std::vector<Component*> frameWalk_;
+    std::vector<Component*> stepWalk_;
     bool walkDirty_ = false;
+    // Components made but not yet started; while none are, the start walk is skipped.
+    size_t unstarted_ = 0;
     int buildDepth_ = 0;
     std::vector<Component*> pendingCreate_;
     std::vector<SceneObject*> pendingFree_;
@@ -142,16 +148,20 @@ bool Scene::Walk(bool includeInactive, Visit&& visit) const {
     // Recursive: trees here are shallow, and an explicit stack would allocate.
     struct Rec {
         static bool Go(SceneObject* o, bool includeInactive, Visit& visit) {
-            if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) return true;
-            if (!visit(o)) return false;
+            if (o->destroyed() || (!includeInactive && !o->activeInHierarchy()))
+                return true;
+            if (!visit(o))
+                return false;
             for (Transform* child : o->transform().children()) {
-                if (!Go(&child->gameObject(), includeInactive, visit)) return false;
+                if (!Go(&child->gameObject(), includeInactive, visit))
+                    return false;
             }
             return true;
         }
     };
     for (SceneObject* root : roots_) {
-        if (!Rec::Go(root, includeInactive, visit)) return false;
+        if (!Rec::Go(root, includeInactive, visit))
+            return false;
     }
     return true;
 }
@@ -161,7 +171,8 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
     T* found = nullptr;
     Walk(includeInactive, [&](SceneObject* o) {
         for (const auto& c : o->components()) {
-            if (c->destroyed()) continue;
+            if (c->destroyed())
+                continue;
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 found = t;
                 return false;

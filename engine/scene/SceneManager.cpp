@@ -15,8 +15,8 @@ int SceneManager::AddScene(Builder builder) {
 
 bool SceneManager::Load(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        Log::Error("scene build index " + std::to_string(buildIndex) + " is not in the build list (" +
-                   std::to_string(sceneCount()) + " scenes)");
+        Log::Error("scene build index " + std::to_string(buildIndex) +
+                   " is not in the build list (" + std::to_string(sceneCount()) + " scenes)");
         return false;
     }
     pending_ = buildIndex;
@@ -24,7 +24,8 @@ bool SceneManager::Load(int buildIndex) {
 }
 
 bool SceneManager::ApplyPendingLoad() {
-    if (pending_ < 0) return false;
+    if (pending_ < 0)
+        return false;
     const int index = pending_;
     pending_ = -1;
     scene_.Unload();
@@ -38,7 +39,8 @@ bool SceneManager::ApplyPendingLoad() {
     for (const Subscriber& s : subscribers) {
         const bool stillThere = std::any_of(subscribers_.begin(), subscribers_.end(),
                                             [&](const Subscriber& x) { return x.id == s.id; });
-        if (stillThere) s.handler(index);
+        if (stillThere)
+            s.handler(index);
     }
     return true;
 }

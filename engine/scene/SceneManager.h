@@ -10,7 +10,7 @@ class Scene;
 // The build list and scene loading. A load asked for during a frame happens between frames:
 // every object not marked persistent is destroyed, then the scene at that index is built.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     using LoadedHandler = std::function<void(int buildIndex)>;
 
@@ -30,7 +30,7 @@ public:
     int OnSceneLoaded(LoadedHandler handler);
     void Unsubscribe(int id);
 
-private:
+  private:
     struct Subscriber {
         int id;
         LoadedHandler handler;

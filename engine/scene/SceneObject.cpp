@@ -12,7 +12,8 @@ SceneObject* SceneObject::parent() const {
 }
 
 void SceneObject::SetActive(bool active) {
-    if (active_ == active || destroyed()) return;
+    if (active_ == active || destroyed())
+        return;
     active_ = active;
     const SceneObject* p = parent();
     const bool parentActive = p == nullptr || p->activeInHierarchy_;

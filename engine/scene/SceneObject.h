@@ -14,7 +14,7 @@ namespace engine {
 
 // A named, tagged node of the scene tree with its transform and components.
 class SceneObject final : public Entity {
-public:
+  public:
     ~SceneObject() override;
 
     const std::string& name() const { return name_; }
@@ -52,7 +52,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     SceneObject() : transform_(*this) {}
@@ -79,8 +79,10 @@ T& SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (c->destroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (c->destroyed())
+            continue;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
     }
     return nullptr;
 }
@@ -88,22 +90,28 @@ T* SceneObject::GetComponent() const {
 template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
-        if (c->destroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (c->destroyed())
+            continue;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     }
 }
 
 template <class T, class Visit>
 bool SceneObject::VisitInChildren(bool includeInactive, Visit&& visit) const {
-    if (destroyed() || (!includeInactive && !activeInHierarchy())) return true;
+    if (destroyed() || (!includeInactive && !activeInHierarchy()))
+        return true;
     for (const auto& c : components_) {
-        if (c->destroyed()) continue;
+        if (c->destroyed())
+            continue;
         if (auto* t = dynamic_cast<T*>(c.get())) {
-            if (!visit(t)) return false;
+            if (!visit(t))
+                return false;
         }
     }
     for (Transform* child : transform_.children()) {
-        if (!child->gameObject().template VisitInChildren<T>(includeInactive, visit)) return false;
+        if (!child->gameObject().template VisitInChildren<T>(includeInactive, visit))
+            return false;
     }
     return true;
 }
@@ -136,7 +144,8 @@ T* Component::GetComponent() const {
 template <class T>
 T* SceneObject::GetComponentInParent() const {
     for (const SceneObject* o = this; o != nullptr; o = o->parent()) {
-        if (T* t = o->GetComponent<T>()) return t;
+        if (T* t = o->GetComponent<T>())
+            return t;
     }
     return nullptr;
 }

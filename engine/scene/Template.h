@@ -12,7 +12,7 @@ class SceneObject;
 // A named recipe for an object tree. Copying a template runs its builder in a scene; the
 // copy keeps the placement the builder gave it unless the caller places it elsewhere.
 class Template {
-public:
+  public:
     using Builder = std::function<SceneObject&(Scene&)>;
 
     Template() = default;
@@ -21,7 +21,7 @@ public:
     const std::string& name() const { return name_; }
     bool valid() const { return static_cast<bool>(build_); }
 
-private:
+  private:
     friend class Scene;
     std::string name_;
     Builder build_;

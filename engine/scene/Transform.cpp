@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-float SafeInverse(float s) { return s == 0.f ? 0.f : 1.f / s; }
+float SafeInverse(float s) {
+    return s == 0.f ? 0.f : 1.f / s;
+}
 Vector3 DivideScale(Vector3 v, Vector3 s) {
     return {v.x * SafeInverse(s.x), v.y * SafeInverse(s.y), v.z * SafeInverse(s.z)};
 }
@@ -20,13 +22,15 @@ Vector3 Transform::position() const {
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) q = t->localRotation_ * q;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        q = t->localRotation_ * q;
     return q;
 }
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) s = Scale(t->localScale_, s);
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        s = Scale(t->localScale_, s);
     return s;
 }
 
@@ -87,8 +91,10 @@ void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
 }
 
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_) return true;
-    if (owner_->destroyed()) return false;
+    if (parent == parent_)
+        return true;
+    if (owner_->destroyed())
+        return false;
     if (parent != nullptr) {
         if (&parent->owner_->scene() != &owner_->scene() || parent->owner_->destroyed() ||
             parent->IsChildOf(*this)) {
@@ -112,16 +118,17 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
             parent != nullptr ? parent->InverseTransformPoint(worldPosition) : worldPosition;
         localRotation_ =
             parent != nullptr ? Inverse(parent->rotation()) * worldRotation : worldRotation;
-        localScale_ = parent != nullptr ? DivideScale(worldScale, parent->lossyScale()) : worldScale;
+        localScale_ =
+            parent != nullptr ? DivideScale(worldScale, parent->lossyScale()) : worldScale;
     }
     scene.walkDirty_ = true;
-    scene.RefreshActivation(*owner_,
-                            parent == nullptr || parent->owner_->activeInHierarchy_);
+    scene.RefreshActivation(*owner_, parent == nullptr || parent->owner_->activeInHierarchy_);
     return true;
 }
 
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return children_[static_cast<size_t>(index)];
 }
 
@@ -145,7 +152,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t != nullptr; t = t->parent_) {
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     }
     return false;
 }
@@ -164,7 +172,8 @@ namespace {
 template <class T>
 void MoveTo(std::vector<T>& list, T item, int index) {
     auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
+    if (it == list.end())
+        return;
     list.erase(it);
     const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
@@ -183,7 +192,8 @@ void Transform::SetSiblingIndex(int index) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_ != nullptr) t = t->parent_;
+    while (t->parent_ != nullptr)
+        t = t->parent_;
     return *t;
 }
 

@@ -15,7 +15,7 @@ class SceneObject;
 // World values are derived on demand by walking up the parents; hierarchies in this game are
 // a few levels deep, so caching would cost more in bookkeeping than it saves.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -77,7 +77,7 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     Transform& root();
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
 

@@ -15,13 +15,15 @@ void CaptureSink::Write(LogLevel level, std::string_view text) {
 
 int CaptureSink::Count(std::string_view text) const {
     int n = 0;
-    for (const auto& line : lines_) n += line.text == text ? 1 : 0;
+    for (const auto& line : lines_)
+        n += line.text == text ? 1 : 0;
     return n;
 }
 
 int CaptureSink::CountContaining(std::string_view part) const {
     int n = 0;
-    for (const auto& line : lines_) n += line.text.find(part) != std::string::npos ? 1 : 0;
+    for (const auto& line : lines_)
+        n += line.text.find(part) != std::string::npos ? 1 : 0;
     return n;
 }
 
@@ -31,8 +33,12 @@ LogSink* g_sink = &g_stderr;
 }  // namespace
 
 namespace Log {
-void Info(std::string_view text) { g_sink->Write(LogLevel::Info, text); }
-void Error(std::string_view text) { g_sink->Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+    g_sink->Write(LogLevel::Info, text);
+}
+void Error(std::string_view text) {
+    g_sink->Write(LogLevel::Error, text);
+}
 LogSink* SetSink(LogSink* sink) {
     LogSink* previous = g_sink == &g_stderr ? nullptr : g_sink;
     g_sink = sink ? sink : &g_stderr;

@@ -10,19 +10,19 @@ enum class LogLevel { Info, Error };
 
 // Where log lines go. The default sink writes to stderr; tests install a capture sink.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view text) = 0;
 };
 
 class StderrSink final : public LogSink {
-public:
+  public:
     void Write(LogLevel level, std::string_view text) override;
 };
 
 // Keeps every line so a test can ask what was said, and how often.
 class CaptureSink final : public LogSink {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -33,7 +33,7 @@ public:
     const std::vector<Line>& Lines() const { return lines_; }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Line> lines_;
 };
 
@@ -47,7 +47,7 @@ LogSink* SetSink(LogSink* sink);
 
 // Installs a capture sink for the lifetime of a scope.
 class ScopedLogCapture {
-public:
+  public:
     ScopedLogCapture() : previous_(Log::SetSink(&sink_)) {}
     ~ScopedLogCapture() { Log::SetSink(previous_); }
     ScopedLogCapture(const ScopedLogCapture&) = delete;
@@ -55,7 +55,7 @@ public:
     CaptureSink& sink() { return sink_; }
     const CaptureSink* operator->() const { return &sink_; }
 
-private:
+  private:
     CaptureSink sink_;
     LogSink* previous_;
 };

@@ -13,7 +13,9 @@ uint64_t SplitMix64(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 // 24 bits: every value is a float exactly, and dividing by the largest gives exactly 1.
 constexpr uint32_t kUnitBits = 24;
@@ -21,13 +23,16 @@ constexpr float kUnitMax = static_cast<float>((1u << kUnitBits) - 1);
 
 }  // namespace
 
-Random::Random(uint64_t seed) { Seed(seed); }
+Random::Random(uint64_t seed) {
+    Seed(seed);
+}
 
 void Random::Seed(uint64_t seed) {
     seed_ = seed;
     // splitmix64 never yields four zero words in a row, so xoshiro never starts all-zero.
     uint64_t x = seed;
-    for (uint64_t& word : state_) word = SplitMix64(x);
+    for (uint64_t& word : state_)
+        word = SplitMix64(x);
 }
 
 uint64_t Random::NextU64() {
@@ -43,14 +48,16 @@ uint64_t Random::NextU64() {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     const auto span = static_cast<uint32_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
     // Lemire's multiply-and-reject: the high word of x * span is uniform once the few low
     // words that would favour some results are thrown back.
     uint64_t m = (NextU64() >> 32) * span;
     if (static_cast<uint32_t>(m) < span) {
         const uint32_t threshold = (0u - span) % span;
-        while (static_cast<uint32_t>(m) < threshold) m = (NextU64() >> 32) * span;
+        while (static_cast<uint32_t>(m) < threshold)
+            m = (NextU64() >> 32) * span;
     }
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(m >> 32));
 }
@@ -60,13 +67,17 @@ float Random::Range(float a, float b) {
     const float hi = std::max(a, b);
     const float u = Value();
     // The ends are returned as given: the sum below can round away from them.
-    if (u <= 0.0f) return lo;
-    if (u >= 1.0f) return hi;
+    if (u <= 0.0f)
+        return lo;
+    if (u >= 1.0f)
+        return hi;
     // In double so far-apart bounds cannot overflow.
     const double v = lo + (static_cast<double>(hi) - lo) * u;
     return std::clamp(static_cast<float>(v), lo, hi);
 }
 
-float Random::Value() { return static_cast<float>(NextU64() >> (64 - kUnitBits)) / kUnitMax; }
+float Random::Value() {
+    return static_cast<float>(NextU64() >> (64 - kUnitBits)) / kUnitMax;
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 // distributions, whose output differs between standard libraries: a seed must replay a
 // whole run the same everywhere.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0);
 
     void Seed(uint64_t seed);
@@ -23,7 +23,7 @@ public:
     // Uniform in [0, 1], both ends included.
     float Value();
 
-private:
+  private:
     uint64_t seed_ = 0;
     uint64_t state_[4] = {};
 };

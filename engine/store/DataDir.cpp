@@ -15,12 +15,14 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Fail(std::string* error, std::string message) {
-    if (error != nullptr) *error = std::move(message);
+    if (error != nullptr)
+        *error = std::move(message);
     return false;
 }
 
 fs::path HomeDir() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
     if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
         return pw->pw_dir;
     }
@@ -32,18 +34,22 @@ fs::path HomeDir() {
 fs::path DefaultDataDir() {
     // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        if (fs::path xdg_dir(xdg); xdg_dir.is_absolute()) return xdg_dir / "coinroad";
+        if (fs::path xdg_dir(xdg); xdg_dir.is_absolute())
+            return xdg_dir / "coinroad";
     }
     fs::path home = HomeDir();
-    if (home.empty()) return {};
+    if (home.empty())
+        return {};
     return home / ".local" / "share" / "coinroad";
 }
 
 bool PrepareDataDir(const fs::path& dir, std::string* error) {
-    if (dir.empty()) return Fail(error, "data directory path is empty");
+    if (dir.empty())
+        return Fail(error, "data directory path is empty");
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return Fail(error, "cannot create data directory " + dir.string() + ": " + ec.message());
+    if (ec)
+        return Fail(error, "cannot create data directory " + dir.string() + ": " + ec.message());
     if (!fs::is_directory(dir, ec)) {
         return Fail(error, "data directory " + dir.string() + " is not a directory");
     }

@@ -1,7 +1,6 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -72,7 +71,8 @@ struct Attempt {
 // Multi-line SQLite reports (quick_check) must not break the one-line rule of the log.
 std::string OneLine(std::string text) {
     for (char& c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
+        if (c == '\n' || c == '\r')
+            c = ' ';
     }
     return text;
 }
@@ -122,7 +122,8 @@ int Prepare(sqlite3* db, const char* sql, sqlite::Stmt* out) {
 int QueryText(sqlite3* db, const char* sql, std::string* first) {
     sqlite::Stmt stmt;
     int rc = Prepare(db, sql, &stmt);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK)
+        return rc;
     rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
@@ -138,7 +139,8 @@ int CheckShape(sqlite3* db, std::string* why) {
     why->clear();
     sqlite::Stmt info;
     int rc = Prepare(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('kv')", &info);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK)
+        return rc;
     size_t n = 0;
     bool same = true;
     while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
@@ -151,8 +153,10 @@ int CheckShape(sqlite3* db, std::string* why) {
                sqlite3_column_int(info.get(), 3) == kColumns[n].pk;
         ++n;
     }
-    if (rc != SQLITE_DONE) return rc;
-    if (n == 0) return SQLITE_OK;
+    if (rc != SQLITE_DONE)
+        return rc;
+    if (n == 0)
+        return SQLITE_OK;
     if (!same || n != std::size(kColumns)) {
         *why = "table kv has other columns";
         return SQLITE_OK;
@@ -161,9 +165,11 @@ int CheckShape(sqlite3* db, std::string* why) {
     sqlite::Stmt list;
     rc = Prepare(db, "SELECT type, wr, strict FROM pragma_table_list('kv') WHERE schema = 'main'",
                  &list);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK)
+        return rc;
     rc = sqlite3_step(list.get());
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
     if (type == nullptr || std::strcmp(type, "table") != 0 ||
         sqlite3_column_int(list.get(), 1) != 1 || sqlite3_column_int(list.get(), 2) != 1) {
@@ -172,12 +178,13 @@ int CheckShape(sqlite3* db, std::string* why) {
     return SQLITE_OK;
 }
 
-// SQLite opens a -wal beside any file and rewrites its index, and deletes both on close, so a
-// file that is plainly not a database must be caught before SQLite sees it, or its companions
-// would be gone before they could be moved aside. An empty file is a valid new database.
+// SQLite opens any -wal it finds beside the file, rewrites the -shm and deletes both on close, so
+// a file that is plainly not a database is caught before SQLite sees it: its companions must
+// still be there, untouched, to be moved aside with it. An empty file is a valid new database.
 bool HasForeignHeader(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
-    if (!in) return false;  // missing, or unreadable: SQLite says which
+    if (!in)
+        return false;  // missing, or unreadable: SQLite says which
     char header[16] = {};
     in.read(header, sizeof header);
     return in.gcount() > 0 && (in.gcount() < 16 || std::memcmp(header, "SQLite format 3", 16) != 0);
@@ -190,29 +197,36 @@ Attempt TryOpen(const std::string& name, bool in_memory) {
     auto impl = std::make_unique<StoreImpl>();
     impl->label = in_memory ? std::string("in-memory store") : name;
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                      SQLITE_OPEN_EXRESCODE;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     int rc = sqlite3_open_v2(in_memory ? ":memory:" : name.c_str(), &raw, flags, nullptr);
     impl->db.reset(raw);
     sqlite3* db = raw;
     // Opening reads nothing yet, so any failure here is about the path, never the content.
-    if (rc != SQLITE_OK) return {Outcome::Failed, Reason(db, rc), nullptr};
-    if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::Failed, "file is read-only", nullptr};
+    if (rc != SQLITE_OK)
+        return {Outcome::Failed, Reason(db, rc), nullptr};
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return {Outcome::Failed, "file is read-only", nullptr};
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     // Check before anything writes: a file that is moved aside must keep the bytes it had.
     std::string text;
-    if (rc = QueryText(db, "PRAGMA quick_check(1)", &text); rc != SQLITE_OK) return Fault(db, rc);
-    if (text != "ok") return {Outcome::Damaged, OneLine("quick_check: " + text), nullptr};
-    if (rc = CheckShape(db, &text); rc != SQLITE_OK) return Fault(db, rc);
-    if (!text.empty()) return {Outcome::Damaged, text, nullptr};
+    if (rc = QueryText(db, "PRAGMA quick_check(1)", &text); rc != SQLITE_OK)
+        return Fault(db, rc);
+    if (text != "ok")
+        return {Outcome::Damaged, OneLine("quick_check: " + text), nullptr};
+    if (rc = CheckShape(db, &text); rc != SQLITE_OK)
+        return Fault(db, rc);
+    if (!text.empty())
+        return {Outcome::Damaged, text, nullptr};
 
     if (!in_memory) {
         if (rc = QueryText(db, "PRAGMA journal_mode=WAL", &text); rc != SQLITE_OK) {
             return Fault(db, rc);
         }
         // Some file systems cannot share the WAL index; rollback journaling still commits safely.
-        if (text != "wal") Log::Info(name + ": journal mode is " + text + ", not wal");
+        if (text != "wal")
+            Log::Info(name + ": journal mode is " + text + ", not wal");
         if (rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
             rc != SQLITE_OK) {
             return Fault(db, rc);
@@ -229,7 +243,8 @@ Attempt TryOpen(const std::string& name, bool in_memory) {
         {"DELETE FROM kv WHERE key = ?1", &impl->erase},
     };
     for (const auto& [sql, stmt] : statements) {
-        if (rc = Prepare(db, sql, stmt); rc != SQLITE_OK) return Fault(db, rc);
+        if (rc = Prepare(db, sql, stmt); rc != SQLITE_OK)
+            return Fault(db, rc);
     }
     return {Outcome::Opened, {}, std::move(impl)};
 }
@@ -247,9 +262,11 @@ constexpr const char* kCompanions[] = {"-wal", "-shm"};
 
 bool Taken(const std::string& target) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) return true;
+    if (fs::exists(fs::symlink_status(target, ec)))
+        return true;
     for (const char* suffix : kCompanions) {
-        if (fs::exists(fs::symlink_status(target + suffix, ec))) return true;
+        if (fs::exists(fs::symlink_status(target + suffix, ec)))
+            return true;
     }
     return false;
 }
@@ -258,7 +275,8 @@ bool Taken(const std::string& target) {
 bool MoveAside(const std::string& file, std::string* moved, std::string* why) {
     const std::string base = file + ".corrupt-" + Timestamp();
     *moved = base;
-    for (int n = 1; Taken(*moved); ++n) *moved = base + "-" + std::to_string(n);
+    for (int n = 1; Taken(*moved); ++n)
+        *moved = base + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(file, *moved, ec);
     if (ec) {
@@ -268,7 +286,8 @@ bool MoveAside(const std::string& file, std::string* moved, std::string* why) {
     // A WAL left beside the fresh file would be replayed into it, so companions must go too.
     for (const char* suffix : kCompanions) {
         const std::string from = file + suffix;
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
+        if (!fs::exists(fs::symlink_status(from, ec)))
+            continue;
         fs::rename(from, *moved + suffix, ec);
         if (ec && !fs::remove(from, ec)) {
             *why = "cannot move " + from + ": " + ec.message();
@@ -279,7 +298,8 @@ bool MoveAside(const std::string& file, std::string* moved, std::string* why) {
 }
 
 void SetError(std::string* error, std::string message) {
-    if (error != nullptr) *error = std::move(message);
+    if (error != nullptr)
+        *error = std::move(message);
 }
 
 struct Found {
@@ -293,7 +313,8 @@ Found Find(const StoreImpl& s, std::string_view key) {
     sqlite::KeyCall call(s.find.get(), key);
     sqlite3_stmt* stmt = call.get();
     const int rc = call.bind_rc() != SQLITE_OK ? call.bind_rc() : sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return {};
+    if (rc == SQLITE_DONE)
+        return {};
     if (rc != SQLITE_ROW) {
         Log::Error("cannot read '" + std::string(key) + "' from " + s.label + ": " +
                    Reason(s.db.get(), rc));
@@ -302,7 +323,8 @@ Found Find(const StoreImpl& s, std::string_view key) {
     Found found;
     const int64_t kind = sqlite3_column_int64(stmt, 0);
     if (kind == static_cast<int64_t>(Kind::Int)) {
-        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return {};
+        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER)
+            return {};
         const int64_t v = sqlite3_column_int64(stmt, 1);
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
             return {};
@@ -317,7 +339,8 @@ Found Find(const StoreImpl& s, std::string_view key) {
         } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
             const double v = sqlite3_column_double(stmt, 2);
             // Converting a double beyond float range is undefined behaviour.
-            if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return {};
+            if (std::isfinite(v) && std::fabs(v) > FLT_MAX)
+                return {};
             found.f = static_cast<float>(v);
         } else {
             return {};
@@ -330,7 +353,8 @@ Found Find(const StoreImpl& s, std::string_view key) {
 void Run(const StoreImpl& s, const sqlite::KeyCall& call, int bind_rc, std::string_view verb,
          std::string_view key) {
     const int rc = bind_rc != SQLITE_OK ? bind_rc : sqlite3_step(call.get());
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE)
+        return;
     Log::Error("cannot " + std::string(verb) + " '" + std::string(key) + "' in " + s.label + ": " +
                Reason(s.db.get(), rc));
 }
@@ -410,8 +434,8 @@ float KeyValueStore::GetFloat(std::string_view key, float def) const {
 void KeyValueStore::SetInt(std::string_view key, int32_t v) {
     assert(impl_ && "store used after it was moved from");
     sqlite::KeyCall call(impl_->set_int.get(), key);
-    const int rc = call.bind_rc() != SQLITE_OK ? call.bind_rc()
-                                               : sqlite3_bind_int64(call.get(), 2, v);
+    const int rc =
+        call.bind_rc() != SQLITE_OK ? call.bind_rc() : sqlite3_bind_int64(call.get(), 2, v);
     Run(*impl_, call, rc, "save", key);
 }
 

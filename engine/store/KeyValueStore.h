@@ -20,7 +20,7 @@ struct StoreImpl;
 // Failed writes and reads are logged and otherwise ignored: play goes on.
 // One thread only, like the rest of the main loop.
 class KeyValueStore {
-public:
+  public:
     // Opens or creates `file`, creating missing parent directories. A file that is not ours or
     // is damaged is moved aside to `<file>.corrupt-<YYYYmmdd-HHMMSS>[-N]` (with its -wal and -shm
     // files), one error line is logged, and a fresh store takes its place. Returns null, with a
@@ -47,7 +47,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     KeyValueStore(std::unique_ptr<detail::StoreImpl> impl, std::filesystem::path path);
 
     std::unique_ptr<detail::StoreImpl> impl_;

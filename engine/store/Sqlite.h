@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace engine::sqlite {
@@ -26,7 +25,7 @@ using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 // A reused statement with its first parameter bound to a key. Resetting on scope exit keeps the
 // statement ready for the next call and drops the borrowed key before it can dangle.
 class KeyCall {
-public:
+  public:
     KeyCall(sqlite3_stmt* stmt, std::string_view key) : stmt_(stmt) {
         // An empty view may carry a null pointer, which SQLite would bind as NULL, not "".
         const char* text = key.data() != nullptr ? key.data() : "";
@@ -42,7 +41,7 @@ public:
     sqlite3_stmt* get() const { return stmt_; }
     int bind_rc() const { return bind_rc_; }
 
-private:
+  private:
     sqlite3_stmt* stmt_;
     int bind_rc_;
 };

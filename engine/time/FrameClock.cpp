@@ -22,7 +22,8 @@ void FrameClock::Tick(float frameSeconds) {
     // once samples of different sizes have come and gone, and the window is short. Summing
     // floats in double is exact for equal samples, so a fixed frame time smooths to itself.
     double sum = 0.0;
-    for (size_t i = 0; i < filled_; ++i) sum += window_[i];
+    for (size_t i = 0; i < filled_; ++i)
+        sum += window_[i];
     smooth_ = static_cast<float>(sum / static_cast<double>(filled_));
 }
 

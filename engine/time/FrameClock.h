@@ -9,7 +9,7 @@ namespace engine {
 // Frame time as the game reads it: the last frame's length, a smoothed length for things that
 // must not jitter (camera follow, speed readouts), and the time since start.
 class FrameClock {
-public:
+  public:
     // smoothingFrames below 1 counts as 1.
     explicit FrameClock(int smoothingFrames = 10);
 
@@ -28,7 +28,7 @@ public:
 
     void Reset();
 
-private:
+  private:
     std::vector<float> window_;
     size_t next_ = 0;
     size_t filled_ = 0;

@@ -21,7 +21,8 @@ TimerHandle Timers::After(double seconds, std::function<void()> fn, OwnerId owne
         assert(slots_.size() < kNotPending && "timer pool exhausted");
         index = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
-        if (heap_.capacity() < slots_.size()) heap_.reserve(slots_.capacity());
+        if (heap_.capacity() < slots_.size())
+            heap_.reserve(slots_.capacity());
     }
     Slot& s = slots_[index];
     s.fn = std::move(fn);
@@ -36,13 +37,15 @@ TimerHandle Timers::After(double seconds, std::function<void()> fn, OwnerId owne
 }
 
 void Timers::Stop(TimerHandle handle) {
-    if (Find(handle) == nullptr) return;
+    if (Find(handle) == nullptr)
+        return;
     RemoveFromHeap(handle.index);
     Release(handle.index);
 }
 
 void Timers::StopOwner(OwnerId owner) {
-    if (owner == 0) return;
+    if (owner == 0)
+        return;
     // Walks the pool, not the heap, which reorders itself under each removal.
     for (uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].heapPos != kNotPending && slots_[i].owner == owner) {
@@ -52,12 +55,16 @@ void Timers::StopOwner(OwnerId owner) {
     }
 }
 
-bool Timers::IsPending(TimerHandle handle) const { return Find(handle) != nullptr; }
+bool Timers::IsPending(TimerHandle handle) const {
+    return Find(handle) != nullptr;
+}
 
 void Timers::Advance(double now) {
     assert(!advancing_ && "Timers::Advance called from inside a timer");
-    if (advancing_) return;
-    if (!std::isnan(now)) now_ = now;
+    if (advancing_)
+        return;
+    if (!std::isnan(now))
+        now_ = now;
     advancing_ = true;
     // Anything created from here on is ordered after this mark and waits for a later Advance.
     // Every timer older than the mark that is due sorts before any newer one (its due time
@@ -67,13 +74,15 @@ void Timers::Advance(double now) {
     while (!heap_.empty()) {
         const uint32_t top = heap_.front();
         Slot& s = slots_[top];
-        if (s.order >= mark || s.due > now_) break;
+        if (s.order >= mark || s.due > now_)
+            break;
         // Moved out, not copied, and the slot freed before the call: the callback may grow
         // the pool, reuse this slot or stop its own (now stale) handle without harm.
         std::function<void()> fn = std::move(s.fn);
         RemoveFromHeap(top);
         Release(top);
-        if (fn) fn();
+        if (fn)
+            fn();
     }
     advancing_ = false;
 }
@@ -102,7 +111,8 @@ void Timers::SiftUp(size_t pos) {
     const uint32_t slot = heap_[pos];
     while (pos > 0) {
         const size_t parent = (pos - 1) / 2;
-        if (!Before(slot, heap_[parent])) break;
+        if (!Before(slot, heap_[parent]))
+            break;
         Place(pos, heap_[parent]);
         pos = parent;
     }
@@ -114,9 +124,12 @@ void Timers::SiftDown(size_t pos) {
     const size_t n = heap_.size();
     for (;;) {
         size_t child = 2 * pos + 1;
-        if (child >= n) break;
-        if (child + 1 < n && Before(heap_[child + 1], heap_[child])) ++child;
-        if (!Before(heap_[child], slot)) break;
+        if (child >= n)
+            break;
+        if (child + 1 < n && Before(heap_[child + 1], heap_[child]))
+            ++child;
+        if (!Before(heap_[child], slot))
+            break;
         Place(pos, heap_[child]);
         pos = child;
     }
@@ -128,7 +141,8 @@ void Timers::RemoveFromHeap(uint32_t slot) {
     const uint32_t last = heap_.back();
     heap_.pop_back();
     slots_[slot].heapPos = kNotPending;
-    if (pos == heap_.size()) return;
+    if (pos == heap_.size())
+        return;
     Place(pos, last);
     SiftDown(pos);
     SiftUp(slots_[last].heapPos);
@@ -141,15 +155,18 @@ void Timers::Release(uint32_t slot) {
     ++s.generation;
     // A slot whose generation has run out is retired, so no handle can ever name a later
     // timer.
-    if (s.generation == 0) return;
+    if (s.generation == 0)
+        return;
     s.nextFree = freeHead_;
     freeHead_ = slot;
 }
 
 const Timers::Slot* Timers::Find(TimerHandle handle) const {
-    if (handle.generation == 0 || handle.index >= slots_.size()) return nullptr;
+    if (handle.generation == 0 || handle.index >= slots_.size())
+        return nullptr;
     const Slot& s = slots_[handle.index];
-    if (s.generation != handle.generation || s.heapPos == kNotPending) return nullptr;
+    if (s.generation != handle.generation || s.heapPos == kNotPending)
+        return nullptr;
     return &s;
 }
 

@@ -25,7 +25,7 @@ struct TimerHandle {
 // due in one Advance fire by due time, ties in creation order. Callbacks may create and stop
 // timers freely; a timer stopped before its turn does not fire, even in the same Advance.
 class Timers {
-public:
+  public:
     // Room for this many timers at once before the pool grows (growing only happens in After).
     explicit Timers(size_t capacity = 64);
     Timers(const Timers&) = delete;
@@ -46,7 +46,7 @@ public:
     // Stops everything; the clock time is kept.
     void Clear();
 
-private:
+  private:
     static constexpr uint32_t kNotPending = UINT32_MAX;
 
     struct Slot {

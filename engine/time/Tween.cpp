@@ -12,7 +12,8 @@ float ApplyEase(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InOutQuad:
-            if (t < 0.5f) return 2.0f * t * t;
+            if (t < 0.5f)
+                return 2.0f * t * t;
             return 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
         case Ease::OutQuad:
             return 1.0f - (1.0f - t) * (1.0f - t);
@@ -29,7 +30,8 @@ TweenHandle Tweens::Run(float from, float to, float duration, std::function<void
                         OwnerId owner, Ease ease, std::function<void()> onDone) {
     // Entries of stopped tweens are normally swept by Advance; sweep here too rather than grow
     // when many tweens are started and stopped between frames.
-    if (!advancing_ && order_.size() == order_.capacity()) Compact();
+    if (!advancing_ && order_.size() == order_.capacity())
+        Compact();
 
     uint32_t index;
     if (freeHead_ != kNone) {
@@ -57,13 +59,16 @@ TweenHandle Tweens::Run(float from, float to, float duration, std::function<void
 }
 
 void Tweens::Stop(TweenHandle handle) {
-    if (IsRunning(handle)) Release(handle.index);
+    if (IsRunning(handle))
+        Release(handle.index);
 }
 
 void Tweens::StopOwner(OwnerId owner) {
-    if (owner == 0) return;
+    if (owner == 0)
+        return;
     for (uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].state == State::Running && slots_[i].owner == owner) Release(i);
+        if (slots_[i].state == State::Running && slots_[i].owner == owner)
+            Release(i);
     }
 }
 
@@ -73,14 +78,16 @@ bool Tweens::IsRunning(TweenHandle handle) const {
 
 void Tweens::Advance(float dt) {
     assert(!advancing_ && "Tweens::Advance called from inside a tween");
-    if (advancing_) return;
+    if (advancing_)
+        return;
     const double step = dt > 0.0f ? dt : 0.0;
     advancing_ = true;
     // Tweens started by callbacks are appended past this count and wait for the next Advance.
     const size_t count = order_.size();
     for (size_t i = 0; i < count; ++i) {
         const Entry e = order_[i];
-        if (!Live(e)) continue;
+        if (!Live(e))
+            continue;
         Slot& s = slots_[e.index];
         s.elapsed += step;
         const bool finished = s.duration <= 0.0 || s.elapsed >= s.duration;
@@ -91,8 +98,10 @@ void Tweens::Advance(float dt) {
         // Held outside the pool during the call: the callback may stop this tween or start
         // others (which can move the pool) while its own code is running.
         std::function<void(float)> onStep = std::move(s.onStep);
-        if (onStep) onStep(value);
-        if (!Live(e)) continue;
+        if (onStep)
+            onStep(value);
+        if (!Live(e))
+            continue;
         Slot& after = slots_[e.index];
         if (!finished) {
             after.onStep = std::move(onStep);
@@ -100,7 +109,8 @@ void Tweens::Advance(float dt) {
         }
         std::function<void()> onDone = std::move(after.onDone);
         Release(e.index);
-        if (onDone) onDone();
+        if (onDone)
+            onDone();
     }
     advancing_ = false;
     Compact();
@@ -108,13 +118,16 @@ void Tweens::Advance(float dt) {
 
 void Tweens::Clear() {
     for (uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].state == State::Running) Release(i);
+        if (slots_[i].state == State::Running)
+            Release(i);
     }
-    if (!advancing_) order_.clear();
+    if (!advancing_)
+        order_.clear();
 }
 
 bool Tweens::Live(Entry e) const {
-    if (e.index >= slots_.size()) return false;
+    if (e.index >= slots_.size())
+        return false;
     const Slot& s = slots_[e.index];
     return s.state == State::Running && s.generation == e.generation;
 }
@@ -127,7 +140,8 @@ void Tweens::Release(uint32_t index) {
     s.state = State::Free;
     --running_;
     // Retired once its generation runs out, so no handle ever names a later tween.
-    if (++s.generation == 0) return;
+    if (++s.generation == 0)
+        return;
     s.nextFree = freeHead_;
     freeHead_ = index;
 }

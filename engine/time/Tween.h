@@ -28,7 +28,7 @@ struct TweenHandle {
 // passes exactly `to`, then onDone runs and the tween is over. A tween made during Advance
 // (from a callback) takes its first step in the next one. Tweens step in creation order.
 class Tweens {
-public:
+  public:
     explicit Tweens(size_t capacity = 32);
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
@@ -49,7 +49,7 @@ public:
     size_t RunningCount() const { return running_; }
     void Clear();
 
-private:
+  private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
     enum class State : uint8_t { Free, Running };

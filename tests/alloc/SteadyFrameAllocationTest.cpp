@@ -14,21 +14,35 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// The replacements pair malloc with free on purpose; GCC cannot see that once they inline.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 class Watcher final : public engine::Component {
-public:
+  public:
     void OnStart() override {
         // Pending timers and a tween in flight are part of a normal frame too.
         After(1000.0, [] {});
@@ -36,7 +50,8 @@ public:
         target = engine::Ref<engine::SceneObject>(scene().FindByName("object 3"));
     }
     void OnFrame() override {
-        if (auto* t = target.get()) seen += t->transform().position().x > -1.f ? 1 : 0;
+        if (auto* t = target.get())
+            seen += t->transform().position().x > -1.f ? 1 : 0;
         found = scene().FindWithTag("Cash") != nullptr;
     }
     engine::Ref<engine::SceneObject> target;
@@ -49,10 +64,12 @@ TEST(SteadyFrame, AllocatesNothingOnceTheSceneHasStarted) {
     engine::Engine engine;
     testsupport::BuildBusyScene(engine.scene(), 1000);
     auto& watcher = engine.scene().CreateObject("watcher").AddComponent<Watcher>();
-    for (int i = 0; i < 3; ++i) engine.Frame(1.f / 60.f);
+    for (int i = 0; i < 3; ++i)
+        engine.Frame(1.f / 60.f);
 
     const long before = g_allocations.load();
-    for (int i = 0; i < 300; ++i) engine.Frame(1.f / 60.f);
+    for (int i = 0; i < 300; ++i)
+        engine.Frame(1.f / 60.f);
     EXPECT_EQ(g_allocations.load() - before, 0);
     EXPECT_EQ(watcher.seen, 303);
     EXPECT_TRUE(watcher.found);

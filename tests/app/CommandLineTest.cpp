@@ -12,7 +12,8 @@ namespace {
 
 int CountLines(const std::string& s) {
     int n = 0;
-    for (char c : s) n += c == '\n' ? 1 : 0;
+    for (char c : s)
+        n += c == '\n' ? 1 : 0;
     return n;
 }
 
@@ -22,10 +23,8 @@ TEST(CommandLine, BadOptionsStopWithOneLineAndExitCode2) {
         std::string named;
     };
     const Case cases[] = {
-        {{"--frames", "-3"}, "--frames"},
-        {{"--bogus"}, "--bogus"},
-        {{"--frames", "many"}, "--frames"},
-        {{"--seed", "x"}, "--seed"},
+        {{"--frames", "-3"}, "--frames"},   {{"--bogus"}, "--bogus"},
+        {{"--frames", "many"}, "--frames"}, {{"--seed", "x"}, "--seed"},
         {{"--frames"}, "--frames"},
     };
     for (const Case& c : cases) {
@@ -60,7 +59,8 @@ TEST(HeadlessRun, CorruptStoreIsMovedAsideAndPlayGoesOn) {
     TempDir dir;
     {
         std::ofstream junk(dir.path() / "progress.db", std::ios::binary);
-        for (int i = 0; i < 4096; ++i) junk.put(static_cast<char>((i * 7919) % 251));
+        for (int i = 0; i < 4096; ++i)
+            junk.put(static_cast<char>((i * 7919) % 251));
     }
     auto r = RunGame({"--headless", "--frames", "10", "--data-dir", dir.str()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -75,7 +75,8 @@ TEST(HeadlessRun, CorruptStoreIsMovedAsideAndPlayGoesOn) {
 TEST(HeadlessRun, UnwritableDataDirectoryIsAClearError) {
     TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
-    auto r = RunGame({"--headless", "--frames", "1", "--data-dir", (dir.path() / "file" / "sub").string()});
+    auto r = RunGame(
+        {"--headless", "--frames", "1", "--data-dir", (dir.path() / "file" / "sub").string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(CountLines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("file/sub"), std::string::npos) << r.err;

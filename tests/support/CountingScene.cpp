@@ -10,8 +10,10 @@ void BuildBusyScene(engine::Scene& scene, int count) {
     for (int i = 0; i < count; ++i) {
         engine::SceneObject& o =
             scene.CreateObject("object " + std::to_string(i), i % 10 == 0 ? nullptr : root);
-        if (i % 10 == 0) root = &o;
-        if (i % 10 == 5) o.SetTag("Cash");
+        if (i % 10 == 0)
+            root = &o;
+        if (i % 10 == 5)
+            o.SetTag("Cash");
         o.AddComponent<Spinner>();
         o.AddComponent<Drifter>();
     }

@@ -6,16 +6,17 @@ namespace testsupport {
 
 // A component with the kind of small per-frame work the game's behaviours do.
 class Spinner final : public engine::Component {
-public:
+  public:
     void OnFrame() override {
         angle += engine().clock().deltaTime() * 90.f;
-        if (angle > 360.f) angle -= 360.f;
+        if (angle > 360.f)
+            angle -= 360.f;
     }
     float angle = 0.f;
 };
 
 class Drifter final : public engine::Component {
-public:
+  public:
     void OnFrame() override {
         engine::Vector3 p = transform().localPosition();
         p.x += 0.01f;

@@ -28,7 +28,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     const std::string errPath = (dir.path() / "err").string();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     ProcessResult result;

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     InputTest() {
         fire_ = input_.RegisterButton("Fire");
         steer_ = input_.RegisterAxis("Steer");
@@ -40,8 +40,8 @@ TEST_F(InputTest, HeldPersistsAndEdgesLastOneFrame) {
     }
     const struct {
         bool held, down, up;
-    } frames[] = {{false, false, false}, {true, true, false},  {true, false, false},
-                  {false, false, true},  {true, true, false},  {false, false, true},
+    } frames[] = {{false, false, false}, {true, true, false}, {true, false, false},
+                  {false, false, true},  {true, true, false}, {false, false, true},
                   {false, false, false}};
     for (size_t i = 0; i < std::size(frames); ++i) {
         input_.BeginFrame();
@@ -110,7 +110,8 @@ TEST_F(InputTest, DragMovesInEvenStepsAndReleasesAfterTheLastPoint) {
 }
 
 TEST_F(InputTest, StepsForPlayedFramesApplyAtTheNextSample) {
-    for (int i = 0; i < 3; ++i) input_.BeginFrame();
+    for (int i = 0; i < 3; ++i)
+        input_.BeginFrame();
     EXPECT_EQ(script_.frame(), 3u);
     script_.PointerDown(5, {4, 4});
     script_.PointerDown(1, {2, 2});

@@ -26,7 +26,8 @@ inline ::testing::AssertionResult Near(Vector3 a, Vector3 b, float tol = 1e-5f) 
 }
 
 inline ::testing::AssertionResult Same(Quaternion a, Quaternion b, float tolDeg = 1e-3f) {
-    if (SameRotation(a, b, tolDeg)) return ::testing::AssertionSuccess();
+    if (SameRotation(a, b, tolDeg))
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << ::testing::PrintToString(a) << " and " << ::testing::PrintToString(b) << " differ by "
            << Angle(a, b) << " degrees";

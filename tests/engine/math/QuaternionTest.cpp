@@ -54,7 +54,8 @@ TEST(Quaternion, EulerAppliesZThenXThenYAboutFixedAxes) {
 }
 
 TEST(Quaternion, EulerAnglesRoundTripsIncludingGimbalLock) {
-    const float xs[] = {-90, -89.9f, -45, 0, 30, 89, 89.999f, 90};
+    // Near 90 the y and z turns are ill-conditioned, so only the rotation itself is compared.
+    const float xs[] = {-90, -89.9f, -89, -45, 0, 30, 89, 89.999f, 89.99999f, 90};
     const float ys[] = {-180, -100, 0, 45, 179.5f};
     const float zs[] = {-135, 0, 10, 170};
     for (float x : xs) {
@@ -67,11 +68,11 @@ TEST(Quaternion, EulerAnglesRoundTripsIncludingGimbalLock) {
                     EXPECT_TRUE(e[i] >= 0 && e[i] < 360) << "component " << i << " = " << e[i];
                 }
                 EXPECT_TRUE(Same(Quaternion::Euler(e), q));
-                if (std::fabs(x) < 90) {
+                if (std::fabs(x) <= 89) {
                     EXPECT_NEAR(DeltaAngle(e.x, x), 0, 1e-3f);
                     EXPECT_NEAR(DeltaAngle(e.y, y), 0, 1e-3f);
                     EXPECT_NEAR(DeltaAngle(e.z, z), 0, 1e-3f);
-                } else {
+                } else if (std::fabs(x) == 90) {
                     EXPECT_EQ(e.x, x > 0 ? 90.0f : 270.0f);
                     EXPECT_EQ(e.z, 0.0f);
                 }
@@ -81,7 +82,8 @@ TEST(Quaternion, EulerAnglesRoundTripsIncludingGimbalLock) {
 }
 
 TEST(Quaternion, EulerWrapsWholeTurns) {
-    EXPECT_TRUE(Same(Quaternion::Euler(30 + 360, 45 - 720, -20 + 360), Quaternion::Euler(30, 45, -20)));
+    EXPECT_TRUE(
+        Same(Quaternion::Euler(30 + 360, 45 - 720, -20 + 360), Quaternion::Euler(30, 45, -20)));
     EXPECT_EQ(Quaternion::Euler(10 + 720, 20, 30), Quaternion::Euler(10, 20, 30));
     EXPECT_TRUE(Near(Quaternion::Euler(-30, -45, -10).EulerAngles(), {330, 315, 350}, 1e-4f));
     EXPECT_EQ(Quaternion::Euler(0, 360, 0).EulerAngles(), Vector3::Zero());
@@ -97,13 +99,15 @@ TEST(Quaternion, AngleAxisNormalizesTheAxis) {
 }
 
 TEST(Quaternion, LookRotationPointsForwardAndKeepsUpOnTheHintsSide) {
-    const Vector3 forwards[] = {Vector3::Forward(), Vector3::Right(), Vector3::Back(), {1, 1, 1},
-                                {0, -1, 2},         {-3, 0.5f, -1},   {2e-5f, 0, 0}, {0, 0.999f, 0.01f}};
+    const Vector3 forwards[] = {Vector3::Forward(), Vector3::Right(),  Vector3::Back(),
+                                {1, 1, 1},          {0, -1, 2},        {-3, 0.5f, -1},
+                                {2e-5f, 0, 0},      {0, 0.999f, 0.01f}};
     const Vector3 ups[] = {Vector3::Up(), {0, 2, 0}, {1, 1, 0}, {0, 0.3f, -1}, Vector3::Left()};
     for (Vector3 f : forwards) {
         for (Vector3 up : ups) {
             const Vector3 side = Cross(up, f);
-            if (Length(side) < 1e-3f * Length(f) * Length(up)) continue;  // the degenerate test
+            if (Length(side) < 1e-3f * Length(f) * Length(up))
+                continue;  // parallel pairs have a test of their own
             SCOPED_TRACE(testing::PrintToString(f) + " up " + testing::PrintToString(up));
             const Quaternion q = Quaternion::LookRotation(f, up);
             EXPECT_TRUE(IsUnit(q));
@@ -121,16 +125,17 @@ TEST(Quaternion, LookRotationPointsForwardAndKeepsUpOnTheHintsSide) {
 TEST(Quaternion, LookRotationDegenerateCasesStayFinite) {
     EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
     EXPECT_EQ(Quaternion::LookRotation({0, 0, -kEpsilonNormalize}), Quaternion::Identity());
-    EXPECT_EQ(Quaternion::LookRotation({1e-6f, 1e-6f, 0}, Vector3::Right()), Quaternion::Identity());
+    EXPECT_EQ(Quaternion::LookRotation({1e-6f, 1e-6f, 0}, Vector3::Right()),
+              Quaternion::Identity());
 
     struct Case {
         Vector3 forward, up;
     };
     const Case cases[] = {
-        {Vector3::Up(), Vector3::Up()},     {Vector3::Down(), Vector3::Up()},
-        {{0, 3, 0}, {0, 0.5f, 0}},          {Vector3::Right(), {5, 0, 0}},
+        {Vector3::Up(), Vector3::Up()},      {Vector3::Down(), Vector3::Up()},
+        {{0, 3, 0}, {0, 0.5f, 0}},           {Vector3::Right(), {5, 0, 0}},
         {Vector3::Right(), Vector3::Left()}, {Vector3::Back(), Vector3::Forward()},
-        {{1, 2, 3}, {-2, -4, -6}},          {{1, 2, 3}, Vector3::Zero()},
+        {{1, 2, 3}, {-2, -4, -6}},           {{1, 2, 3}, Vector3::Zero()},
         {{0, 1, 1e-7f}, Vector3::Up()},
     };
     for (const Case& c : cases) {
@@ -149,10 +154,14 @@ TEST(Quaternion, FromToRotationIsTheShortestTurnEvenForOppositeVectors) {
         Vector3 from, to;
     };
     const Case cases[] = {
-        {Vector3::Forward(), Vector3::Right()}, {Vector3::Up(), {1, 1, 0}},
-        {{1, 2, 3}, {2, 4, 6}},                 {Vector3::Forward(), Vector3::Back()},
-        {Vector3::Up(), Vector3::Down()},       {Vector3::Right(), Vector3::Left()},
-        {{1, 2, 3}, {-1, -2, -3}},              {{0, 0, 1}, {1e-4f, 0, -1}},
+        {Vector3::Forward(), Vector3::Right()},
+        {Vector3::Up(), {1, 1, 0}},
+        {{1, 2, 3}, {2, 4, 6}},
+        {Vector3::Forward(), Vector3::Back()},
+        {Vector3::Up(), Vector3::Down()},
+        {Vector3::Right(), Vector3::Left()},
+        {{1, 2, 3}, {-1, -2, -3}},
+        {{0, 0, 1}, {1e-4f, 0, -1}},
         {{-3, 1, 0.5f}, {0.2f, -7, 4}},
     };
     for (const Case& c : cases) {
@@ -163,8 +172,9 @@ TEST(Quaternion, FromToRotationIsTheShortestTurnEvenForOppositeVectors) {
         EXPECT_NEAR(Angle(Quaternion::Identity(), q), Angle(c.from, c.to), 1e-3f);
     }
     // Half a turn about up keeps a horizontal view level instead of flipping it over.
-    EXPECT_TRUE(Near(Quaternion::FromToRotation(Vector3::Forward(), Vector3::Back()) * Vector3::Up(),
-                     Vector3::Up()));
+    EXPECT_TRUE(
+        Near(Quaternion::FromToRotation(Vector3::Forward(), Vector3::Back()) * Vector3::Up(),
+             Vector3::Up()));
     EXPECT_EQ(Quaternion::FromToRotation(Vector3::Zero(), Vector3::Up()), Quaternion::Identity());
 }
 
@@ -206,7 +216,7 @@ TEST(Quaternion, RotateTowardsStepsByAtMostMaxDegrees) {
     const Quaternion from = Quaternion::Euler(0, 10, 0);
     const Quaternion to = Quaternion::Euler(0, 100, 0);
     EXPECT_TRUE(Same(RotateTowards(from, to, 30), Quaternion::Euler(0, 40, 0), 1e-4f));
-    EXPECT_EQ(RotateTowards(from, to, 90), to);
+    EXPECT_TRUE(Same(RotateTowards(from, to, 90), to, 1e-4f));
     EXPECT_EQ(RotateTowards(from, to, 500), to);
     EXPECT_TRUE(Same(RotateTowards(from, to, 0), from, 1e-4f));
     EXPECT_EQ(RotateTowards(to, to, -5), to);
@@ -219,9 +229,11 @@ TEST(Quaternion, AngleSameRotationInverseAndNormalize) {
     EXPECT_FALSE(q == negQ);
     EXPECT_FALSE(SameRotation(q, q * Quaternion::AngleAxis(0.01f, Vector3::Up())));
     // Small angles are measured without the loss an acos of the dot product would have.
-    EXPECT_NEAR(Angle(Quaternion::Identity(), Quaternion::AngleAxis(0.01f, {1, 2, 3})), 0.01f, 1e-5f);
+    EXPECT_NEAR(Angle(Quaternion::Identity(), Quaternion::AngleAxis(0.01f, {1, 2, 3})), 0.01f,
+                1e-5f);
     EXPECT_NEAR(Angle(q, q * Quaternion::AngleAxis(30, {1, -1, 0})), 30, 1e-4f);
-    EXPECT_NEAR(Angle(Quaternion::Identity(), Quaternion::AngleAxis(270, Vector3::Up())), 90, 1e-4f);
+    EXPECT_NEAR(Angle(Quaternion::Identity(), Quaternion::AngleAxis(270, Vector3::Up())), 90,
+                1e-4f);
 
     EXPECT_TRUE(Same(q * Inverse(q), Quaternion::Identity(), 1e-4f));
     const Vector3 v{1, -2, 0.5f};

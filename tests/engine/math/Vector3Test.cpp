@@ -43,7 +43,8 @@ TEST(Vector3, LerpClampsT) {
         Vector3 clamped, unclamped;
     };
     const Case cases[] = {
-        {-1, a, {-1, -6, 12}}, {0, a, a}, {0.5f, {2, 0, 0}, {2, 0, 0}}, {1, b, b}, {2, b, {5, 6, -12}},
+        {-1, a, {-1, -6, 12}}, {0, a, a}, {0.5f, {2, 0, 0}, {2, 0, 0}}, {1, b, b},
+        {2, b, {5, 6, -12}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lerp(a, b, c.t), c.clamped) << "t = " << c.t;

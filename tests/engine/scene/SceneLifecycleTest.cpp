@@ -14,7 +14,7 @@ constexpr float kDt = 1.f / 60.f;
 
 // Writes every hook it receives into a shared journal as "name:Hook".
 class Recorder : public Component {
-public:
+  public:
     Recorder(std::vector<std::string>& journal, std::string name)
         : journal_(journal), name_(std::move(name)) {}
     void OnCreate() override { Note("Create"); }
@@ -23,25 +23,27 @@ public:
     void OnDeactivate() override { Note("Deactivate"); }
     void OnFrame() override {
         Note("Frame");
-        if (onFrame) onFrame(*this);
+        if (onFrame)
+            onFrame(*this);
     }
     void OnPhysicsStep() override { Note("Step"); }
     void OnDestroyed() override { Note("Destroyed"); }
 
     std::function<void(Recorder&)> onFrame;
 
-private:
+  private:
     void Note(const char* hook) { journal_.push_back(name_ + ":" + hook); }
     std::vector<std::string>& journal_;
     std::string name_;
 };
 
 class SceneLifecycle : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
+    // Before the engine, so it outlives the hooks the engine's teardown still runs.
+    std::vector<std::string> journal;
     Engine engine;
     Scene& scene = engine.scene();
-    std::vector<std::string> journal;
 };
 
 using Lines = std::vector<std::string>;
@@ -133,7 +135,8 @@ TEST_F(SceneLifecycle, ComponentDestroyedInItsOwnFrameGetsNothingMore) {
     EXPECT_EQ(Take(), (Lines{"a:Frame", "a:Deactivate", "a:Destroyed", "child:Deactivate",
                              "child:Destroyed"}));
     EXPECT_EQ(scene.objectCount(), 0u);
-    for (int i = 0; i < 30; ++i) engine.Frame(kDt);
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(kDt);
     EXPECT_TRUE(Take().empty());
     EXPECT_FALSE(firedTimer);
 
@@ -196,7 +199,8 @@ TEST_F(SceneLifecycle, TimersOfADestroyedOwnerNeverFire) {
     engine.Frame(kDt);
     EXPECT_EQ(fired, 1);
     scene.Destroy(&rec);
-    for (int i = 0; i < 30; ++i) engine.Frame(kDt);
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(kDt);
     EXPECT_EQ(fired, 1);
 }
 

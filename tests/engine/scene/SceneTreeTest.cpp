@@ -19,7 +19,7 @@ void ExpectNear(Vector3 a, Vector3 b) {
 
 // root(A) -> [x(B) -> [deep(A)], hidden(A, inactive) -> [under(A)]], second root(A)
 class SceneTree : public ::testing::Test {
-protected:
+  protected:
     SceneTree() {
         root = &Make("root", "A", nullptr);
         x = &Make("x", "B", root);
@@ -37,7 +37,8 @@ protected:
     }
     std::vector<std::string> Names(const std::vector<SceneObject*>& list) {
         std::vector<std::string> out;
-        for (auto* o : list) out.push_back(o->name());
+        for (auto* o : list)
+            out.push_back(o->name());
         return out;
     }
     Engine engine;
@@ -135,13 +136,12 @@ TEST_F(SceneTree, PointsAndDirectionsConvertBothWays) {
         ExpectNear(b.InverseTransformDirection(b.TransformDirection(p)), p);
         ExpectNear(b.InverseTransformVector(b.TransformVector(p)), p);
         ExpectNear(b.TransformPoint(p), b.localToWorldMatrix().MultiplyPoint3x4(p));
-        ExpectNear(b.TransformPoint(p), a.TransformPoint(b.localPosition() +
-                                                          b.localRotation() *
-                                                              Scale(b.localScale(), p)));
+        ExpectNear(
+            b.TransformPoint(p),
+            a.TransformPoint(b.localPosition() + b.localRotation() * Scale(b.localScale(), p)));
     }
     // Directions ignore scale and position.
-    ExpectNear(b.TransformDirection(Vector3::Forward()),
-               b.rotation() * Vector3::Forward());
+    ExpectNear(b.TransformDirection(Vector3::Forward()), b.rotation() * Vector3::Forward());
     EXPECT_NEAR(Length(b.TransformDirection({0, 0, 1})), 1.f, 1e-5f);
 
     b.SetPosition({5, 5, 5});

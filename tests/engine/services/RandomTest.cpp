@@ -20,7 +20,8 @@ TEST(Random, SeedFortyTwoGivesTheGoldenSequence) {
     EXPECT_EQ(r.NextU64(), 0xae17533239e499a1ull);
     EXPECT_EQ(r.NextU64(), 0xecb8ad4703b360a1ull);
     r.Seed(42);
-    for (const int expected : {8, 37, 68, 92, 99}) EXPECT_EQ(r.Range(0, 100), expected);
+    for (const int expected : {8, 37, 68, 92, 99})
+        EXPECT_EQ(r.Range(0, 100), expected);
     r.Seed(42);
     EXPECT_FLOAT_EQ(r.Value(), 0.0838629678f);
 }
@@ -30,10 +31,12 @@ TEST(Random, SameSeedSameSequence) {
         Random a(seed);
         Random b(seed + 1);
         std::vector<uint64_t> first;
-        for (int i = 0; i < 64; ++i) first.push_back(a.NextU64());
+        for (int i = 0; i < 64; ++i)
+            first.push_back(a.NextU64());
         b.Seed(seed);
         EXPECT_EQ(b.seed(), seed);
-        for (int i = 0; i < 64; ++i) ASSERT_EQ(b.NextU64(), first[i]) << "seed " << seed;
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(b.NextU64(), first[i]) << "seed " << seed;
         Random other(seed ^ 1);
         EXPECT_NE(other.NextU64(), first[0]);
     }
@@ -42,8 +45,14 @@ TEST(Random, SameSeedSameSequence) {
 TEST(Random, IntRangeStaysInsideAndReachesBothEnds) {
     const struct {
         int min, max;
-    } cases[] = {{0, 2}, {0, 3}, {-2, 3}, {5, 6}, {-1000000, 1000000}, {INT_MIN, INT_MAX},
-                 {INT_MIN, INT_MIN + 3}, {INT_MAX - 3, INT_MAX}};
+    } cases[] = {{0, 2},
+                 {0, 3},
+                 {-2, 3},
+                 {5, 6},
+                 {-1000000, 1000000},
+                 {INT_MIN, INT_MAX},
+                 {INT_MIN, INT_MIN + 3},
+                 {INT_MAX - 3, INT_MAX}};
     Random r(7);
     for (const auto& c : cases) {
         const int64_t span = int64_t{c.max} - c.min;
@@ -98,9 +107,7 @@ TEST(Random, FloatEndsAreReachedExactly) {
     constexpr uint64_t kFirstDrawIsZero = 15115159;
     EXPECT_EQ(Random(kFirstDrawIsOne).Value(), 1.0f);
     EXPECT_EQ(Random(kFirstDrawIsZero).Value(), 0.0f);
-    const struct {
-        float a, b;
-    } cases[] = {{-3.0f, 2.5f}, {2.5f, -3.0f}, {-1e30f, 1e-30f}};
+    const struct { float a, b; } cases[] = {{-3.0f, 2.5f}, {2.5f, -3.0f}, {-1e30f, 1e-30f}};
     for (const auto& c : cases) {
         EXPECT_EQ(Random(kFirstDrawIsOne).Range(c.a, c.b), std::max(c.a, c.b));
         EXPECT_EQ(Random(kFirstDrawIsZero).Range(c.a, c.b), std::min(c.a, c.b));

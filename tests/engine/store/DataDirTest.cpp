@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 
 // Sets or unsets a variable for one scope and puts the old value back.
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+        if (const char* old = std::getenv(name))
+            old_ = old;
         if (value) {
             setenv(name, value, 1);
         } else {
@@ -35,7 +36,7 @@ public:
     EnvVar(const EnvVar&) = delete;
     EnvVar& operator=(const EnvVar&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -63,9 +64,9 @@ TEST(DataDir, DefaultFollowsXdgDataHomeOnlyWhenItIsAbsolute) {
 
 TEST(DataDir, PrepareCreatesParentsOrSaysWhichDirectoryFailedAndWhy) {
     std::random_device rd;
-    const fs::path root = fs::temp_directory_path() / ("coinroad-datadir-" +
-                                                       std::to_string(getpid()) + "-" +
-                                                       std::to_string(rd()));
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("coinroad-datadir-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
     const fs::path nested = root / "a" / "b" / "coinroad";
     std::string error;
     ASSERT_TRUE(engine::PrepareDataDir(nested, &error)) << error;
@@ -80,8 +81,8 @@ TEST(DataDir, PrepareCreatesParentsOrSaysWhichDirectoryFailedAndWhy) {
         std::string expected;
     };
     const Case cases[] = {
-        {plain / "sub", "cannot create data directory " + (plain / "sub").string() +
-                            ": Not a directory"},
+        {plain / "sub",
+         "cannot create data directory " + (plain / "sub").string() + ": Not a directory"},
         {plain, plain.string()},
         {"", "data directory path is empty"},
     };

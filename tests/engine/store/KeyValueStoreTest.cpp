@@ -32,7 +32,7 @@ static_assert(!std::is_copy_constructible_v<KeyValueStore>);
 static_assert(std::is_nothrow_move_constructible_v<KeyValueStore>);
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
         path_ = fs::temp_directory_path() /
@@ -45,7 +45,7 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -61,7 +61,8 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::string bytes(n, '\0');
-    for (char& c : bytes) c = static_cast<char>(rng());
+    for (char& c : bytes)
+        c = static_cast<char>(rng());
     return bytes;
 }
 
@@ -84,13 +85,18 @@ std::unique_ptr<KeyValueStore> OpenOrFail(const fs::path& file) {
 }
 
 class KeyValueStoreTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir_;
     fs::path file_ = dir_.path() / "progress.db";
     engine::ScopedLogCapture log_;
 };
 
-const int32_t kInts[] = {0, 1, -1, 42, 1000000, std::numeric_limits<int32_t>::min(),
+const int32_t kInts[] = {0,
+                         1,
+                         -1,
+                         42,
+                         1000000,
+                         std::numeric_limits<int32_t>::min(),
                          std::numeric_limits<int32_t>::max()};
 const float kFloats[] = {0.f,
                          -0.f,
@@ -106,7 +112,8 @@ const float kFloats[] = {0.f,
                          -std::numeric_limits<float>::infinity()};
 
 void WriteAll(KeyValueStore& store) {
-    for (size_t i = 0; i < std::size(kInts); ++i) store.SetInt("i" + std::to_string(i), kInts[i]);
+    for (size_t i = 0; i < std::size(kInts); ++i)
+        store.SetInt("i" + std::to_string(i), kInts[i]);
     for (size_t i = 0; i < std::size(kFloats); ++i) {
         store.SetFloat("f" + std::to_string(i), kFloats[i]);
     }
@@ -185,13 +192,24 @@ TEST_F(KeyValueStoreTest, KeyHasTheTypeItWasLastWrittenWithAndOtherReadsAreAbsen
 TEST_F(KeyValueStoreTest, KeysAreStoredVerbatim) {
     using namespace std::string_literals;
     const std::vector<std::string> keys = {
-        "it's",     "say \"hi\"", "x'); DROP TABLE kv; --", "a;b;c", "",   "\u043c\u043e\u043d",
-        "\xe3\x82\xb3\xe3\x82\xa4\xe3\x83\xb3", "tab\tnew\nline", "%s%n", "a\0b"s, "a", " a ",
+        "it's",
+        "say \"hi\"",
+        "x'); DROP TABLE kv; --",
+        "a;b;c",
+        "",
+        "\u043c\u043e\u043d",
+        "\xe3\x82\xb3\xe3\x82\xa4\xe3\x83\xb3",
+        "tab\tnew\nline",
+        "%s%n",
+        "a\0b"s,
+        "a",
+        " a ",
     };
     {
         auto store = OpenOrFail(file_);
         ASSERT_NE(store, nullptr);
-        for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int32_t>(i));
+        for (size_t i = 0; i < keys.size(); ++i)
+            store->SetInt(keys[i], static_cast<int32_t>(i));
         // An empty view with no data must still mean the empty key.
         EXPECT_EQ(store->GetInt(std::string_view{}, -1), 4);
     }
@@ -224,7 +242,8 @@ TEST_F(KeyValueStoreTest, ValuesSetBeforeTheProcessIsKilledSurvive) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto store = KeyValueStore::Open(file_, nullptr);
-        if (!store) _exit(3);
+        if (!store)
+            _exit(3);
         store->SetInt("coins", 1234);
         store->SetFloat("best", 166.667f);
         store->SetInt("level", 1);
@@ -254,7 +273,9 @@ struct DamagedCase {
     bool with_companions;
 };
 
-void MakeRandom(const fs::path& file) { WriteBytes(file, RandomBytes(8192, 1)); }
+void MakeRandom(const fs::path& file) {
+    WriteBytes(file, RandomBytes(8192, 1));
+}
 
 void MakeForeignSchema(const fs::path& file) {
     RawExec(file, "CREATE TABLE kv(name TEXT, value BLOB); INSERT INTO kv VALUES('coins', x'01')");
@@ -265,7 +286,8 @@ void MakeDamagedPages(const fs::path& file) {
     {
         auto store = KeyValueStore::Open(file, nullptr);
         ASSERT_NE(store, nullptr);
-        for (int i = 0; i < 400; ++i) store->SetInt("a-long-key-to-fill-pages-" + std::to_string(i), i);
+        for (int i = 0; i < 400; ++i)
+            store->SetInt("a-long-key-to-fill-pages-" + std::to_string(i), i);
     }
     std::string bytes = ReadBytes(file);
     ASSERT_GT(bytes.size(), 3u * 4096);

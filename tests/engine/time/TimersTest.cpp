@@ -13,7 +13,7 @@ namespace {
 
 // Runs timers on a fixed 60 Hz clock, as headless play does, and records what fired when.
 class TimersTest : public ::testing::Test {
-protected:
+  protected:
     // Advances one frame and returns its number (1 for the first).
     int Frame() {
         clock_.Tick(1.0f / 60.0f);
@@ -35,25 +35,25 @@ TEST_F(TimersTest, FiresOnTheFirstFrameAfterTheWait) {
         double wait;
         int firesOnFrame;
     } cases[] = {
-        {0, 0.05, 3},                // not on frame 2, whose time is still short of the wait
-        {0, 0.0, 1},                 // never in the frame that made it
-        {0, 1.0 / 60.0, 1},
-        {0, 0.017, 2},
-        {0, 0.5, 30},
-        {10, 0.5, 40},
-        {10, 0.0, 11},
-        {0, -1.0, 1},                // a negative or NaN wait is no wait
+        {0, 0.05, 3},  // not on frame 2, whose time is still short of the wait
+        {0, 0.0, 1},   // never in the frame that made it
+        {0, 1.0 / 60.0, 1},   {0, 0.017, 2}, {0, 0.5, 30},
+        {10, 0.5, 40},        {10, 0.0, 11}, {0, -1.0, 1},  // a negative or NaN wait is no wait
         {0, std::nan(""), 1},
     };
     for (const auto& c : cases) {
         clock_.Reset();
         timers_.Advance(0.0);
-        while (static_cast<int>(clock_.frameCount()) < c.createdAfterFrame) Frame();
+        while (static_cast<int>(clock_.frameCount()) < c.createdAfterFrame)
+            Frame();
         int firedOn = -1;
-        const TimerHandle h = timers_.After(c.wait, [&] { firedOn = static_cast<int>(clock_.frameCount()); });
+        const TimerHandle h =
+            timers_.After(c.wait, [&] { firedOn = static_cast<int>(clock_.frameCount()); });
         EXPECT_TRUE(timers_.IsPending(h));
-        while (firedOn < 0 && clock_.frameCount() < 100) Frame();
-        EXPECT_EQ(firedOn, c.firesOnFrame) << "wait " << c.wait << " after frame " << c.createdAfterFrame;
+        while (firedOn < 0 && clock_.frameCount() < 100)
+            Frame();
+        EXPECT_EQ(firedOn, c.firesOnFrame)
+            << "wait " << c.wait << " after frame " << c.createdAfterFrame;
         EXPECT_FALSE(timers_.IsPending(h));
     }
 }
@@ -75,10 +75,12 @@ TEST_F(TimersTest, TimerCreatedInACallbackFiresOnALaterFrame) {
     std::vector<int> frames;
     std::function<void()> rearm = [&] {
         frames.push_back(static_cast<int>(clock_.frameCount()));
-        if (frames.size() < 3) timers_.After(0.0, rearm);
+        if (frames.size() < 3)
+            timers_.After(0.0, rearm);
     };
     timers_.After(0.0, rearm);
-    for (int i = 0; i < 5; ++i) Frame();
+    for (int i = 0; i < 5; ++i)
+        Frame();
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
 }
 
@@ -175,7 +177,8 @@ TEST_F(TimersTest, FiringNeitherCopiesNorLosesCallbacks) {
     const int copiesAtCreation = copies;
     int grown = 0;
     small.After(0.0, [&] {
-        for (int i = 0; i < 100; ++i) small.After(0.0, [&] { ++grown; });
+        for (int i = 0; i < 100; ++i)
+            small.After(0.0, [&] { ++grown; });
     });
     small.Advance(1.0);
     EXPECT_EQ(copies, copiesAtCreation);

@@ -15,13 +15,14 @@ TEST(Ease, CurvesKeepTheirEndsAndShape) {
         float t;
         float expected;
     } cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},      {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InOutQuad, 0.5f, 0.5f},   {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::OutQuad, 0.5f, 0.75f},    {Ease::OutQuad, 2.0f, 1.0f},
+        {Ease::Linear, 0.3f, 0.3f},     {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.5f, 0.5f},  {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::OutQuad, 0.5f, 0.75f},   {Ease::OutQuad, 2.0f, 1.0f},
         {Ease::InOutQuad, -1.0f, 0.0f},
     };
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(ApplyEase(c.ease, c.t), c.expected) << static_cast<int>(c.ease) << " " << c.t;
+        EXPECT_FLOAT_EQ(ApplyEase(c.ease, c.t), c.expected)
+            << static_cast<int>(c.ease) << " " << c.t;
     }
     for (const Ease e : {Ease::Linear, Ease::InOutQuad, Ease::OutQuad}) {
         EXPECT_EQ(ApplyEase(e, 0.0f), 0.0f);
@@ -53,7 +54,8 @@ TEST(Tweens, StepsOncePerAdvanceAndEndsExactlyOnTo) {
                 EXPECT_FALSE(tweens.IsRunning(h));
             });
         EXPECT_TRUE(values.empty());  // nothing until the first Advance
-        for (int i = 0; i < 100; ++i) tweens.Advance(c.dt);
+        for (int i = 0; i < 100; ++i)
+            tweens.Advance(c.dt);
         ASSERT_EQ(values.size(), c.steps) << c.from << " -> " << c.to << " over " << c.duration;
         EXPECT_EQ(values.back(), c.to);
         EXPECT_EQ(done, 1);
@@ -71,11 +73,12 @@ TEST(Tweens, StepsOncePerAdvanceAndEndsExactlyOnTo) {
 TEST(Tweens, TweenStartedDuringAdvanceStepsFromTheNextOne) {
     Tweens tweens;
     std::vector<std::string> log;
-    tweens.Run(0.0f, 1.0f, 0.0f, [&](float) { log.push_back("a"); }, 0, Ease::Linear, [&] {
-        tweens.Run(0.0f, 1.0f, 0.0f, [&](float) { log.push_back("from done"); });
-    });
+    tweens.Run(
+        0.0f, 1.0f, 0.0f, [&](float) { log.push_back("a"); }, 0, Ease::Linear,
+        [&] { tweens.Run(0.0f, 1.0f, 0.0f, [&](float) { log.push_back("from done"); }); });
     tweens.Run(0.0f, 1.0f, 1.0f, [&](float) {
-        if (log.size() == 1) tweens.Run(0.0f, 1.0f, 0.0f, [&](float) { log.push_back("from step"); });
+        if (log.size() == 1)
+            tweens.Run(0.0f, 1.0f, 0.0f, [&](float) { log.push_back("from step"); });
         log.push_back("b");
     });
     tweens.Advance(0.1f);
@@ -88,22 +91,31 @@ TEST(Tweens, StopEndsWithoutOnDoneFromAnywhere) {
     Tweens tweens;
     std::vector<std::string> log;
     auto logStep = [&](std::string name) { return [&log, name](float) { log.push_back(name); }; };
-    auto logDone = [&](std::string name) { return [&log, name] { log.push_back(name + " done"); }; };
+    auto logDone = [&](std::string name) {
+        return [&log, name] { log.push_back(name + " done"); };
+    };
 
     TweenHandle self, victim;
-    self = tweens.Run(0.0f, 1.0f, 1.0f, [&](float) {
-        log.push_back("self");
-        tweens.Stop(self);
-        tweens.Stop(victim);
-    }, 0, Ease::Linear, logDone("self"));
+    self = tweens.Run(
+        0.0f, 1.0f, 1.0f,
+        [&](float) {
+            log.push_back("self");
+            tweens.Stop(self);
+            tweens.Stop(victim);
+        },
+        0, Ease::Linear, logDone("self"));
     victim = tweens.Run(0.0f, 1.0f, 1.0f, logStep("victim"), 0, Ease::Linear, logDone("victim"));
-    const TweenHandle owned = tweens.Run(0.0f, 1.0f, 1.0f, logStep("owned"), 9, Ease::Linear, logDone("owned"));
-    const TweenHandle outside = tweens.Run(0.0f, 1.0f, 1.0f, logStep("outside"), 0, Ease::Linear, logDone("outside"));
-    const TweenHandle kept = tweens.Run(0.0f, 1.0f, 0.2f, logStep("kept"), 0, Ease::Linear, logDone("kept"));
+    const TweenHandle owned =
+        tweens.Run(0.0f, 1.0f, 1.0f, logStep("owned"), 9, Ease::Linear, logDone("owned"));
+    const TweenHandle outside =
+        tweens.Run(0.0f, 1.0f, 1.0f, logStep("outside"), 0, Ease::Linear, logDone("outside"));
+    const TweenHandle kept =
+        tweens.Run(0.0f, 1.0f, 0.2f, logStep("kept"), 0, Ease::Linear, logDone("kept"));
     tweens.StopOwner(0);  // no owner is not an owner
     tweens.StopOwner(9);
     tweens.Stop(outside);
-    for (int i = 0; i < 3; ++i) tweens.Advance(0.1f);
+    for (int i = 0; i < 3; ++i)
+        tweens.Advance(0.1f);
 
     EXPECT_EQ(log, (std::vector<std::string>{"self", "kept", "kept", "kept done"}));
     for (const TweenHandle h : {self, victim, owned, outside, kept}) {
