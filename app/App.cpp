@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/InspectRoad.h"
 #include "content/Scenes.h"
 #include "engine/Engine.h"
 #include "engine/services/Log.h"
@@ -22,6 +23,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     cli.add_option("--seed", options.seed, "Seed for random numbers; the same seed repeats a run");
     cli.add_option("--data-dir", options.dataDir,
                    "Directory of saved progress (default $XDG_DATA_HOME/coinroad)");
+    cli.add_option("--inspect-road", options.inspectRoad,
+                   "Build the road section of a layout file and print it as JSON, then exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -43,6 +46,8 @@ uint64_t ClockSeed() {
 }  // namespace
 
 int Run(const Options& options) {
+    if (options.inspectRoad)
+        return InspectRoad(*options.inspectRoad);
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
     std::string error;

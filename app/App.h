@@ -13,6 +13,8 @@ struct Options {
     int64_t frames = 0;
     std::optional<uint64_t> seed;
     std::string dataDir;
+    // A road-section layout to build and describe instead of playing (the level tool).
+    std::optional<std::string> inspectRoad;
 };
 
 inline constexpr int64_t kDefaultHeadlessFrames = 600;

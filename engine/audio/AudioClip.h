@@ -8,7 +8,7 @@ namespace engine {
 // A sound as the mixer plays it: mono float samples at the one rate the whole game uses, so
 // nothing is ever resampled at play time.
 class AudioClip {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
 
     AudioClip(std::string name, std::vector<float> samples);
@@ -18,7 +18,7 @@ public:
     int frames() const { return static_cast<int>(samples_.size()); }
     float duration() const { return static_cast<float>(frames()) / kSampleRate; }
 
-private:
+  private:
     std::string name_;
     std::vector<float> samples_;
 };

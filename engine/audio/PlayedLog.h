@@ -9,13 +9,13 @@ namespace engine {
 // How often each clip was started, by name: lets a headless test ask "did the cash sound
 // play?" without listening. A name seen before is counted without allocating.
 class PlayedLog {
-public:
+  public:
     void Record(std::string_view clipName);
     int Count(std::string_view clipName) const;
     int Total() const { return total_; }
     void Clear();
 
-private:
+  private:
     std::map<std::string, int, std::less<>> counts_;
     int total_ = 0;
 };

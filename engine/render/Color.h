@@ -32,11 +32,17 @@ struct Color {
 constexpr bool operator==(Color x, Color y) {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
 }
-constexpr bool operator!=(Color x, Color y) { return !(x == y); }
+constexpr bool operator!=(Color x, Color y) {
+    return !(x == y);
+}
 
 // Channel by channel: how a tint is applied.
-constexpr Color operator*(Color x, Color y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
-constexpr Color operator*(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s}; }
+constexpr Color operator*(Color x, Color y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+}
+constexpr Color operator*(Color c, float s) {
+    return {c.r * s, c.g * s, c.b * s, c.a * s};
+}
 
 // t is clamped to 0..1, and t = 1 lands exactly on y, as for the float Lerp.
 constexpr Color Lerp(Color x, Color y, float t) {

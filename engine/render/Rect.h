@@ -31,6 +31,8 @@ struct Rect {
 constexpr bool operator==(Rect a, Rect b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
-constexpr bool operator!=(Rect a, Rect b) { return !(a == b); }
+constexpr bool operator!=(Rect a, Rect b) {
+    return !(a == b);
+}
 
 }  // namespace engine

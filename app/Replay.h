@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputFrame.h"
+#include "engine/input/InputSource.h"
+
+namespace app {
+
+// A recorded run: what shapes it (seed, level index, frame time) and the input of every
+// frame, so playing it back gives the identical run. Stored as text, one frame a line, with
+// floats printed so they read back bit for bit, and an end line that gives away truncation.
+struct Replay {
+    static constexpr int kVersion = 1;
+
+    uint64_t seed = 0;
+    bool hasLevel = false;
+    int32_t level = 0;
+    float frameTime = 1.0f / 60.0f;
+    std::vector<engine::InputFrame> frames;
+
+    bool Save(const std::string& path, std::string* error) const;
+    // Refuses, with a message naming the file and what is wrong, anything that is not a
+    // complete replay of this version.
+    static bool Load(const std::string& path, Replay& out, std::string* error);
+};
+
+// Passes another source's frames through and keeps a copy of each.
+class RecordingSource final : public engine::InputSource {
+public:
+    RecordingSource(engine::InputSource* inner, Replay& replay) : inner_(inner), replay_(replay) {}
+    void Sample(engine::InputFrame& frame) override;
+
+private:
+    engine::InputSource* inner_;
+    Replay& replay_;
+};
+
+// Gives back the recorded frames in order; after the last one nothing is held.
+class ReplaySource final : public engine::InputSource {
+public:
+    explicit ReplaySource(const Replay& replay) : replay_(replay) {}
+    void Sample(engine::InputFrame& frame) override;
+
+private:
+    const Replay& replay_;
+    size_t next_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/detail/PoseTargets.h"
+
+namespace engine {
+
+enum class AnimatorParameterType : uint8_t { Float, Bool, Trigger, Int };
+
+struct AnimatorParameter {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    float defaultFloat = 0;
+    int defaultInt = 0;
+    bool defaultBool = false;
+};
+
+// A clip and where each of its tracks lands in the controller's table of parts.
+struct AnimatorMotion {
+    std::shared_ptr<const AnimationClip> clip;
+    std::vector<uint16_t> trackBindings;
+    // Seconds one pass takes: the clip's length, at least a millisecond so that time always
+    // moves on, and one second without a clip.
+    float duration = 1;
+};
+
+// An operation called by name when the state's normalised time passes `time` (0..1).
+struct AnimatorEvent {
+    float time = 0;
+    std::string name;
+};
+
+struct AnimatorState {
+    std::string name;
+    // A blend state mixes `motion` and `blendMotion` by the float parameter `blendParameter`:
+    // all of the first at blendMin or below, all of the second at blendMax or above.
+    AnimatorMotion motion;
+    AnimatorMotion blendMotion;
+    int blendParameter = -1;
+    float blendMin = 0;
+    float blendMax = 1;
+    float speed = 1;
+    // A float parameter the speed is multiplied by, or -1.
+    int speedParameter = -1;
+    // Taken from the (first) clip. A state without a clip stands still for one second.
+    bool loop = false;
+    // In time order.
+    std::vector<AnimatorEvent> events;
+    // Indices into the controller's transitions that can leave this state, from-any-state ones
+    // included, in declaration order: the order they are tried in.
+    std::vector<uint16_t> transitions;
+
+    bool isBlend() const { return blendParameter >= 0; }
+};
+
+enum class AnimatorConditionMode : uint8_t { Greater, Less, True, False, Trigger, Equals };
+
+struct AnimatorCondition {
+    int parameter = -1;
+    AnimatorConditionMode mode = AnimatorConditionMode::True;
+    float threshold = 0;
+    int value = 0;
+};
+
+struct AnimatorTransition {
+    static constexpr int kAnyState = -1;
+    int from = kAnyState;
+    int to = 0;
+    std::vector<AnimatorCondition> conditions;
+    // Normalised time of the source state the transition waits for, or < 0 for none. In a
+    // looping state an exit time below 1 is met once per loop, as the time passes it.
+    float exitTime = -1;
+    // Seconds of cross-fade; 0 cuts.
+    float duration = 0;
+    // A from-any-state transition skips the state it would go to while in it, unless this is
+    // set (then it restarts the state each time its conditions hold).
+    bool canTransitionToSelf = false;
+};
+
+// States, parameters and transitions of a figure's animation, shared by every animator that
+// plays it and never changed after it is built (see AnimatorControllerBuilder).
+class AnimatorController {
+public:
+    const std::string& name() const { return name_; }
+    const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
+    const std::vector<AnimatorState>& states() const { return states_; }
+    const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+    // -1 only for a controller without states.
+    int defaultState() const { return defaultState_; }
+    // Every part any clip of the controller moves.
+    const std::vector<detail::BindingSpec>& bindings() const { return bindings_; }
+
+    // -1 when there is none of that name.
+    int FindState(std::string_view name) const;
+    int FindParameter(std::string_view name) const;
+
+private:
+    friend class AnimatorControllerBuilder;
+
+    std::string name_;
+    std::vector<AnimatorParameter> parameters_;
+    std::vector<AnimatorState> states_;
+    std::vector<AnimatorTransition> transitions_;
+    int defaultState_ = -1;
+    std::vector<detail::BindingSpec> bindings_;
+};
+
+}  // namespace engine

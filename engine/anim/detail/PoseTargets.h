@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class AnimationClip;
+class SceneObject;
+}  // namespace engine
+
+namespace engine::detail {
+
+// One animated part of a figure and the channels some clip keys on it.
+struct BindingSpec {
+    std::string path;
+    bool rotation = false;
+    bool position = false;
+};
+
+struct PoseValue {
+    Quaternion rotation;
+    Vector3 position;
+};
+
+// Adds the parts the clip's tracks name to specs (equal paths share one binding) and gives
+// each track its binding index in trackBindings.
+void CollectBindings(const AnimationClip& clip, std::vector<BindingSpec>& specs,
+                     std::vector<uint16_t>& trackBindings);
+
+// Overwrites, in pose, the channels the clip keys, sampled `seconds` into it.
+void SampleClip(const AnimationClip& clip, const std::vector<uint16_t>& trackBindings,
+                float seconds, PoseValue* pose);
+
+// The transforms a pose goes to, found by path below a root object. They are held as Refs:
+// a part that is destroyed (an outfit swap) is looked up again by its path, and one that cannot
+// be found is looked for again each frame until it appears, after one log line.
+class PoseTargets {
+public:
+    // Sizes every table; the specs must outlive this (they belong to the controller or clip
+    // player that holds both).
+    void Reset(const std::vector<BindingSpec>& specs);
+    size_t size() const { return targets_.size(); }
+    // The part's local placement when it was found: what a state that does not key the part
+    // puts back.
+    const PoseValue& rest(size_t i) const { return targets_[i].rest; }
+    // Finds what is missing; then rest() holds for every part that exists.
+    void Resolve(SceneObject& root);
+    void Write(SceneObject& root, const PoseValue* pose);
+
+private:
+    struct Target {
+        Ref<SceneObject> object;
+        PoseValue rest;
+        bool warned = false;
+    };
+    SceneObject* Find(SceneObject& root, size_t i);
+
+    const std::vector<BindingSpec>* specs_ = nullptr;
+    std::vector<Target> targets_;
+};
+
+}  // namespace engine::detail

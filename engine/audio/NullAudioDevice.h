@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+
+namespace engine {
+
+// No sound card (headless runs, tests, or a card that would not open): each frame pulls the
+// frame's length of samples from the mixer and drops them, so sounds start, loop and end on
+// the same sample as they would when heard. Fractions of a sample carry over between frames.
+class NullAudioDevice final : public AudioDevice {
+  public:
+    explicit NullAudioDevice(AudioMixer& mixer) : mixer_(mixer) {}
+
+    bool hasOutput() const override { return false; }
+    void LateFrame(float dt) override;
+    // Pulls exactly this many frames.
+    void Pull(long frames);
+
+  private:
+    AudioMixer& mixer_;
+    double owed_ = 0.0;
+    std::array<float, 1024> scratch_{};
+};
+
+}  // namespace engine

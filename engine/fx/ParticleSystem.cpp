@@ -1,0 +1,184 @@
+#include "engine/fx/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fx/ParticleEmitter.h"
+#include "engine/math/MathUtil.h"
+#include "engine/services/Random.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+
+// Uniform over the cap of directions within `halfAngle` degrees of +z.
+Vector3 ConeDirection(Random& random, float halfAngle) {
+    const float cosMax = std::cos(Clamp(halfAngle, 0.0f, 180.0f) * kDeg2Rad);
+    const float cosTheta = 1.0f - random.Value() * (1.0f - cosMax);
+    const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    const float phi = random.Value() * 2.0f * kPi;
+    return {sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem(int reservedEmitters) {
+    const auto n = static_cast<size_t>(std::max(1, reservedEmitters));
+    buffers_.reserve(n);
+    owners_.reserve(n);
+    finished_.reserve(n);
+}
+
+int ParticleSystem::Register(ParticleEmitter& emitter) {
+    const int wanted = std::max(0, emitter.settings.maxParticles);
+    // A free slot that already has room is best: no allocation at all.
+    int pick = -1;
+    for (size_t i = 0; i < owners_.size(); ++i) {
+        if (owners_[i].id().null()) {
+            if (pick < 0 || (buffers_[i].capacity() >= wanted &&
+                             buffers_[static_cast<size_t>(pick)].capacity() < wanted)) {
+                pick = static_cast<int>(i);
+            }
+        }
+    }
+    if (pick < 0) {
+        pick = static_cast<int>(owners_.size());
+        owners_.emplace_back();
+        buffers_.emplace_back();
+        finished_.reserve(owners_.size());
+    }
+    const auto i = static_cast<size_t>(pick);
+    owners_[i] = Ref<ParticleEmitter>(&emitter);
+    buffers_[i].count = 0;
+    if (buffers_[i].capacity() < wanted)
+        buffers_[i].Resize(wanted);
+    buffers_[i].toWorld = Matrix4::Identity();
+    ++emitters_;
+    return pick;
+}
+
+void ParticleSystem::Unregister(int slot) {
+    const auto i = static_cast<size_t>(slot);
+    if (slot < 0 || i >= owners_.size() || owners_[i].id().null())
+        return;
+    owners_[i].reset();
+    buffers_[i].count = 0;
+    --emitters_;
+}
+
+int ParticleSystem::particleCount() const {
+    int n = 0;
+    for (const ParticleBuffer& b : buffers_)
+        n += b.count;
+    return n;
+}
+
+void ParticleSystem::LateFrame(float dt) {
+    if (!(dt >= 0.0f) || !std::isfinite(dt))
+        dt = 0.0f;
+    finished_.clear();
+    for (size_t i = 0; i < owners_.size(); ++i) {
+        if (owners_[i].id().null())
+            continue;
+        ParticleEmitter* emitter = owners_[i].get();
+        if (emitter == nullptr) {
+            // Gone without its deactivation reaching us; should not happen, costs nothing.
+            Unregister(static_cast<int>(i));
+            continue;
+        }
+        Update(*emitter, buffers_[i], dt);
+        if (emitter->settings.destroyWhenDone && !emitter->IsAlive())
+            finished_.push_back(emitter);
+    }
+    // After the pass: destroying deactivates, and that unregisters.
+    for (ParticleEmitter* emitter : finished_)
+        emitter->scene().Destroy(&emitter->gameObject());
+    finished_.clear();
+}
+
+void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
+    const EmitterSettings& s = emitter.settings;
+    const Transform& t = emitter.transform();
+    const bool local = s.space == SimulationSpace::Local;
+    Vector3 gravity = Vector3::Down() * (kGravity * s.gravityFactor);
+    if (local)
+        gravity = t.InverseTransformDirection(gravity);
+
+    const Vector3 dv = gravity * dt;
+    for (int i = 0; i < b.count;) {
+        const auto k = static_cast<size_t>(i);
+        b.age[k] += dt;
+        if (b.age[k] >= b.lifetime[k]) {
+            b.Remove(i);
+            continue;
+        }
+        b.velocity[k] += dv;
+        b.position[k] += b.velocity[k] * dt;
+        const float life = b.age[k] / b.lifetime[k];
+        b.size[k] = Lerp(s.startSize, s.endSize, life);
+        b.color[k] = Lerp(s.startColor, s.endColor, life);
+        ++i;
+    }
+
+    int born = emitter.pendingBurst_;
+    emitter.pendingBurst_ = 0;
+    if (emitter.emitting_) {
+        const float duration = std::max(0.0f, s.duration);
+        // Only the part of this frame inside the cycle emits; a looping emitter starts the
+        // next cycle, burst included, when one ends.
+        float left = dt;
+        while (emitter.emitting_ && left > 0.0f) {
+            const float step = std::min(left, std::max(0.0f, duration - emitter.cycleTime_));
+            emitter.rateCarry_ += std::max(0.0f, s.rate) * step;
+            emitter.cycleTime_ += step;
+            left -= step;
+            if (emitter.cycleTime_ < duration)
+                continue;
+            if (!s.loop) {
+                emitter.emitting_ = false;
+            } else if (duration <= 0.0f) {
+                break;  // a cycle of no length would never let the frame end
+            } else {
+                emitter.cycleTime_ = 0.0f;
+                born += std::max(0, s.burst);
+            }
+        }
+        const float whole = std::floor(emitter.rateCarry_);
+        emitter.rateCarry_ -= whole;
+        born += static_cast<int>(whole);
+    }
+    if (b.capacity() < s.maxParticles)
+        b.Resize(s.maxParticles);
+    Spawn(emitter, b, std::min(born, std::max(0, s.maxParticles) - b.count));
+
+    b.toWorld = local ? t.localToWorldMatrix() : Matrix4::Identity();
+}
+
+void ParticleSystem::Spawn(ParticleEmitter& emitter, ParticleBuffer& b, int count) {
+    if (count <= 0)
+        return;
+    const EmitterSettings& s = emitter.settings;
+    const bool local = s.space == SimulationSpace::Local;
+    const Transform& t = emitter.transform();
+    const Vector3 origin = local ? Vector3::Zero() : t.position();
+    const Quaternion turn = local ? Quaternion::Identity() : t.rotation();
+    Random& random = emitter.engine().random();
+    const Vector3 box = s.boxExtents;
+    for (int n = 0; n < count; ++n) {
+        const auto k = static_cast<size_t>(b.count++);
+        const Vector3 offset{random.Range(-box.x, box.x), random.Range(-box.y, box.y),
+                             random.Range(-box.z, box.z)};
+        const Vector3 direction = ConeDirection(random, s.spreadAngle);
+        b.position[k] = origin + turn * offset;
+        b.velocity[k] = turn * direction * random.Range(s.speed.min, s.speed.max);
+        b.age[k] = 0.0f;
+        // A lifetime of 0 would divide by zero below; such a particle lives one frame.
+        b.lifetime[k] = std::max(1e-6f, random.Range(s.lifetime.min, s.lifetime.max));
+        b.size[k] = s.startSize;
+        b.color[k] = s.startColor;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/fx/ParticleBuffer.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class ParticleEmitter;
+class Random;
+
+// Simulates every active emitter's particles in one pass over plain arrays, after the
+// frame's physics (LateFrame). Provided as a service (engine().Find<ParticleSystem>()) and
+// registered as a system; it must outlive the engine's scene, whose teardown still
+// unregisters emitters. Buffers of emitters that went away are kept for the next ones, so
+// once the game has shown each kind of effect, nothing here allocates again.
+class ParticleSystem final : public EngineSystem {
+  public:
+    explicit ParticleSystem(int reservedEmitters = 64);
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    void LateFrame(float dt) override;
+
+    // One buffer per slot; slots without an emitter have a count of 0.
+    const std::vector<ParticleBuffer>& buffers() const { return buffers_; }
+    int emitterCount() const { return emitters_; }
+    int particleCount() const;
+
+  private:
+    friend class ParticleEmitter;
+
+    int Register(ParticleEmitter& emitter);
+    void Unregister(int slot);
+    ParticleBuffer& buffer(int slot) { return buffers_[static_cast<size_t>(slot)]; }
+    const ParticleBuffer& buffer(int slot) const { return buffers_[static_cast<size_t>(slot)]; }
+    void Update(ParticleEmitter& emitter, ParticleBuffer& buffer, float dt);
+    void Spawn(ParticleEmitter& emitter, ParticleBuffer& buffer, int count);
+
+    std::vector<ParticleBuffer> buffers_;
+    std::vector<Ref<ParticleEmitter>> owners_;
+    std::vector<ParticleEmitter*> finished_;
+    int emitters_ = 0;
+};
+
+}  // namespace engine

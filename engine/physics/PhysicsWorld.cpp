@@ -1,0 +1,307 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+using detail::BodyKind;
+using detail::FromBt;
+using detail::PhysicsBody;
+using detail::Pose;
+using detail::SyncEntry;
+using detail::ToBt;
+
+namespace {
+
+// Bullet multiplies the velocity by (1 - damping)^step; this gives 1 / (1 + drag x step).
+float Damping(float drag, float step) {
+    if (!(drag > 0.f)) return 0.f;
+    return 1.f - std::pow(1.f + drag * step, -1.f / step);
+}
+
+// Bullet's own thresholds put a slowly rolling ball to sleep in mid-roll.
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.05f;
+
+struct Waker final : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other != self && !other->isStaticOrKinematicObject() && !other->isActive()) {
+            other->activate();
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl() {
+    world.setGravity(ToBt(gravity));
+    // Static bodies sleep and are moved only through updateSingleAabb, so a road full of
+    // triggers costs nothing in the steps where it stands still.
+    world.setForceUpdateAllAabbs(false);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+}
+
+void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose) {
+    auto& list = body.kind == BodyKind::Dynamic ? dynamics : followers;
+    body.sync = static_cast<uint32_t>(list.size());
+    list.push_back({&body, body.transform, body.object.get(), pose});
+}
+
+void PhysicsWorld::Impl::Untrack(PhysicsBody& body) {
+    auto& list = body.kind == BodyKind::Dynamic ? dynamics : followers;
+    const uint32_t i = body.sync;
+    if (i + 1 != list.size()) {
+        list[i] = list.back();
+        list[i].body->sync = i;
+    }
+    list.pop_back();
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    Waker waker;
+    waker.self = &object;
+    broadphase.aabbTest(lo - slack, hi + slack, waker);
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders may outlive the world (their scene goes later): let them go, so their own
+    // teardown finds nothing to remove.
+    for (auto& body : impl_->bodies) {
+        Collider& c = *body->collider;
+        c.world_ = nullptr;
+        c.body_ = nullptr;
+        c.serial_ = 0;
+        if (body->rigidbody != nullptr && body->rigidbody->driver_ == body.get()) {
+            body->rigidbody->driver_ = nullptr;
+        }
+    }
+}
+
+Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+    Impl& w = *impl_;
+    w.gravity = gravity;
+    // Bullet hands a new gravity only to awake bodies; sleeping ones get it here.
+    w.world.setGravity(ToBt(gravity));
+    for (SyncEntry& e : w.dynamics) {
+        if (e.body->rigidbody != nullptr) ApplySettings(*e.body->rigidbody);
+    }
+}
+
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
+    if (collider.body_ != nullptr) return true;
+    Impl& w = *impl_;
+    const ColliderShape desc = collider.shape();
+    Pose pose = detail::WorldPose(collider.transform());
+    if (!detail::IsFinite(pose)) pose = Pose{};
+    detail::BuiltShape built = detail::BuildShape(desc, pose.scale, collider.gameObject());
+    if (built.shape == nullptr) return false;
+
+    auto owned = std::make_unique<PhysicsBody>();
+    PhysicsBody& body = *owned;
+    body.collider = &collider;
+    body.transform = &collider.transform();
+    body.trigger = collider.trigger_;
+    body.center = collider.center_;
+    body.rigidbody = detail::FindRigidbody(collider.gameObject());
+    Rigidbody* rb = body.rigidbody;
+    // Only the first collider on the Rigidbody's own object moves it; the rest follow.
+    const bool drives = rb != nullptr && &rb->gameObject() == &collider.gameObject() &&
+                        rb->driver_ == nullptr;
+    if (rb == nullptr) {
+        body.kind = BodyKind::Static;
+    } else if (drives && !rb->kinematic_ && desc.kind != ColliderShape::Kind::Mesh) {
+        body.kind = BodyKind::Dynamic;
+    } else {
+        body.kind = BodyKind::Kinematic;
+    }
+
+    const float mass = body.kind == BodyKind::Dynamic ? rb->mass_ : 0.f;
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0.f) built.shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, built.shape.get(), inertia);
+    info.m_startWorldTransform = detail::BodyTransform(pose, body.center);
+    body.triangles = std::move(built.triangles);
+    body.shape = std::move(built.shape);
+    body.object = detail::BodyObject(new btRigidBody(info), detail::RemoveFromWorld{});
+    btRigidBody& object = *body.object;
+    object.setUserPointer(&body);
+    int flags = object.getCollisionFlags();
+    if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (body.kind == BodyKind::Kinematic) {
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
+    object.setCollisionFlags(flags);
+    // Pairs are chosen by the filter callback, so every body is in every group.
+    w.world.addRigidBody(&object, btBroadphaseProxy::DefaultFilter,
+                         btBroadphaseProxy::AllFilter);
+    body.object.get_deleter().world = &w.world;
+
+    if (body.kind == BodyKind::Kinematic) {
+        // Led by its transform, it must never fall asleep where it is left.
+        object.setActivationState(DISABLE_DEACTIVATION);
+        if (drives) rb->driver_ = &body;
+    } else if (body.kind == BodyKind::Dynamic) {
+        object.setSleepingThresholds(kSleepLinear, kSleepAngular);
+        rb->driver_ = &body;
+        ApplySettings(*rb);
+        object.setLinearVelocity(ToBt(rb->velocity_));
+        object.setAngularVelocity(ToBt(rb->angularVelocity_));
+    }
+
+    body.serial = serial != 0 ? serial : ++w.lastSerial;
+    collider.body_ = &body;
+    collider.world_ = this;
+    collider.serial_ = body.serial;
+    body.index = static_cast<uint32_t>(w.bodies.size());
+    w.bodies.push_back(std::move(owned));
+    w.Track(body, pose);
+    if (body.kind == BodyKind::Static) w.WakeAround(object);
+    return true;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    PhysicsBody* body = collider.body_;
+    if (body == nullptr) return;
+    Impl& w = *impl_;
+    if (Rigidbody* rb = body->rigidbody; rb != nullptr && rb->driver_ == body) {
+        // Kept for the body it gets next, should it come back.
+        if (body->kind == BodyKind::Dynamic) {
+            rb->velocity_ = FromBt(body->object->getLinearVelocity());
+            rb->angularVelocity_ = FromBt(body->object->getAngularVelocity());
+        }
+        rb->driver_ = nullptr;
+    }
+    w.WakeAround(*body->object);
+    w.Untrack(*body);
+    collider.body_ = nullptr;
+    collider.world_ = nullptr;
+    collider.serial_ = 0;
+    const uint32_t i = body->index;
+    if (i + 1 != w.bodies.size()) {
+        std::swap(w.bodies[i], w.bodies.back());
+        w.bodies[i]->index = i;
+    }
+    w.bodies.pop_back();
+}
+
+void PhysicsWorld::Rebuild(Collider& collider) {
+    const uint32_t serial = collider.serial_;
+    Remove(collider);
+    if (collider.wantsWorld_ && collider.isActiveAndEnabled()) Add(collider, serial);
+}
+
+void PhysicsWorld::ApplySettings(Rigidbody& rb) {
+    PhysicsBody* body = rb.driver_;
+    if (body == nullptr || body->kind != BodyKind::Dynamic) return;
+    Impl& w = *impl_;
+    btRigidBody& object = *body->object;
+    btVector3 inertia(0, 0, 0);
+    body->shape->calculateLocalInertia(rb.mass_, inertia);
+    object.setMassProps(rb.mass_, inertia);
+    object.updateInertiaTensor();
+    object.setDamping(Damping(rb.drag_, w.step), Damping(rb.angularDrag_, w.step));
+    // After the mass: Bullet keeps gravity as a force, worked out from the mass it has.
+    if (rb.useGravity_) {
+        object.setFlags(object.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        object.setGravity(ToBt(w.gravity));
+    } else {
+        object.setFlags(object.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        object.setGravity(btVector3(0, 0, 0));
+    }
+    object.activate();
+}
+
+void PhysicsWorld::FixedStep(float step) {
+    if (!(step > 0.f)) return;
+    Impl& w = *impl_;
+    if (step != w.step) {
+        w.step = step;
+        for (SyncEntry& e : w.dynamics) {
+            if (e.body->rigidbody != nullptr) ApplySettings(*e.body->rigidbody);
+        }
+    }
+    SyncBeforeStep();
+    w.world.stepSimulation(step, 0);
+    ++w.steps;
+    SyncAfterStep();
+    CollectContacts();
+    DispatchContacts();
+}
+
+void PhysicsWorld::SyncBeforeStep() {
+    Impl& w = *impl_;
+    for (SyncEntry& e : w.followers) {
+        const Pose now = detail::WorldPose(*e.transform);
+        if (now == e.pose || !detail::IsFinite(now)) continue;
+        if (now.scale != e.pose.scale) {
+            w.rebuilds.push_back(e.body);
+            continue;
+        }
+        e.pose = now;
+        if (e.body->kind == BodyKind::Static) w.WakeAround(*e.object);
+        e.object->setWorldTransform(detail::BodyTransform(now, e.body->center));
+        // Kinematic bodies never sleep, so the step refreshes their boxes anyway.
+        if (e.body->kind == BodyKind::Static) {
+            w.world.updateSingleAabb(e.object);
+            w.WakeAround(*e.object);
+        }
+    }
+    for (SyncEntry& e : w.dynamics) {
+        e.body->velocityBeforeStep = FromBt(e.object->getLinearVelocity());
+        const Pose now = detail::WorldPose(*e.transform);
+        if (now == e.pose || !detail::IsFinite(now)) continue;
+        if (now.scale != e.pose.scale) {
+            w.rebuilds.push_back(e.body);
+            continue;
+        }
+        // Placed by hand since the last step (a pooled shot set at its muzzle, a teleport):
+        // the body jumps there and keeps its velocity.
+        e.pose = now;
+        const btTransform placed = detail::BodyTransform(now, e.body->center);
+        e.object->setWorldTransform(placed);
+        e.object->setInterpolationWorldTransform(placed);
+        e.object->activate();
+    }
+    for (PhysicsBody* body : w.rebuilds) Rebuild(*body->collider);
+    w.rebuilds.clear();
+}
+
+void PhysicsWorld::SyncAfterStep() {
+    Impl& w = *impl_;
+    for (SyncEntry& e : w.dynamics) {
+        if (!e.object->isActive()) continue;
+        const btTransform& t = e.object->getWorldTransform();
+        const Quaternion rotation = FromBt(t.getRotation());
+        const Vector3 position =
+            FromBt(t.getOrigin()) - rotation * Scale(e.pose.scale, e.body->center);
+        e.transform->SetPositionAndRotation(position, rotation);
+        // Read back rather than kept: under a parent the transform rounds what it is given,
+        // and the next step must not take that rounding for a move by hand.
+        e.pose = detail::WorldPose(*e.transform);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/PhysicsBody.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+using detail::FromBt;
+using detail::ToBt;
+
+namespace {
+
+constexpr float kMinMass = 1e-4f;
+
+btMatrix3x3 WorldInertia(const btRigidBody& body) {
+    const btMatrix3x3& r = body.getWorldTransform().getBasis();
+    return r.scaled(body.getLocalInertia()) * r.transpose();
+}
+
+}  // namespace
+
+bool Rigidbody::Dynamic() const {
+    return driver_ != nullptr && driver_->kind == detail::BodyKind::Dynamic;
+}
+
+void Rigidbody::ApplySettings() {
+    if (Dynamic()) driver_->collider->world_->ApplySettings(*this);
+}
+
+void Rigidbody::Rebuild() {
+    std::vector<Collider*> colliders = gameObject().GetComponentsInChildren<Collider>(true);
+    for (Collider* c : colliders) c->RebuildBody();
+}
+
+void Rigidbody::OnActivate() { Rebuild(); }
+
+void Rigidbody::OnDeactivate() { Rebuild(); }
+
+void Rigidbody::SetMass(float mass) {
+    mass_ = mass > kMinMass ? mass : kMinMass;
+    ApplySettings();
+}
+
+void Rigidbody::SetUseGravity(bool useGravity) {
+    useGravity_ = useGravity;
+    ApplySettings();
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    if (kinematic_ == kinematic) return;
+    kinematic_ = kinematic;
+    if (isActiveAndEnabled()) Rebuild();
+}
+
+void Rigidbody::SetDrag(float drag) {
+    drag_ = std::max(drag, 0.f);
+    ApplySettings();
+}
+
+void Rigidbody::SetAngularDrag(float angularDrag) {
+    angularDrag_ = std::max(angularDrag, 0.f);
+    ApplySettings();
+}
+
+Vector3 Rigidbody::velocity() const {
+    return driver_ != nullptr ? FromBt(driver_->object->getLinearVelocity()) : velocity_;
+}
+
+void Rigidbody::SetVelocity(Vector3 velocity) {
+    if (kinematic_ || !IsFinite(velocity)) return;
+    velocity_ = velocity;
+    if (!Dynamic()) return;
+    driver_->object->setLinearVelocity(ToBt(velocity));
+    driver_->object->activate();
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+    return driver_ != nullptr ? FromBt(driver_->object->getAngularVelocity()) : angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
+    if (kinematic_ || !IsFinite(angularVelocity)) return;
+    angularVelocity_ = angularVelocity;
+    if (!Dynamic()) return;
+    driver_->object->setAngularVelocity(ToBt(angularVelocity));
+    driver_->object->activate();
+}
+
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    if (!Dynamic() || !IsFinite(force)) return;
+    btRigidBody& body = *driver_->object;
+    switch (mode) {
+        case ForceMode::Force:
+            body.applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            body.applyCentralForce(ToBt(force * mass_));
+            break;
+        case ForceMode::Impulse:
+            body.applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + ToBt(force));
+            break;
+    }
+    body.activate();
+}
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    if (!Dynamic() || !IsFinite(torque)) return;
+    btRigidBody& body = *driver_->object;
+    switch (mode) {
+        case ForceMode::Force:
+            body.applyTorque(ToBt(torque));
+            break;
+        case ForceMode::Acceleration:
+            body.applyTorque(WorldInertia(body) * ToBt(torque));
+            break;
+        case ForceMode::Impulse:
+            body.applyTorqueImpulse(ToBt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            body.setAngularVelocity(body.getAngularVelocity() + ToBt(torque));
+            break;
+    }
+    body.activate();
+}
+
+void Rigidbody::MovePosition(Vector3 position) { transform().SetPosition(position); }
+
+void Rigidbody::MoveRotation(Quaternion rotation) { transform().SetRotation(rotation); }
+
+bool Rigidbody::IsSleeping() const { return Dynamic() && !driver_->object->isActive(); }
+
+void Rigidbody::WakeUp() {
+    if (Dynamic()) driver_->object->activate();
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/physics/detail/PhysicsBody.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/Mesh.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/services/Log.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Below this a shape has no volume Bullet can work with.
+constexpr float kMinExtent = 1e-3f;
+
+float Largest(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+void Refuse(const SceneObject& owner, const std::string& why) {
+    Log::Error("mesh collider on \"" + owner.name() + "\" left out of physics: " + why);
+}
+
+BuiltShape BuildMesh(const Mesh* mesh, Vector3 scale, const SceneObject& owner) {
+    BuiltShape built;
+    std::string why;
+    if (mesh == nullptr) {
+        Refuse(owner, "it has no mesh");
+        return built;
+    }
+    if (!mesh->Valid(&why)) {
+        Refuse(owner, "mesh \"" + mesh->name() + "\" is invalid: " + why);
+        return built;
+    }
+    auto data = std::make_unique<TriangleData>();
+    data->vertices.reserve(mesh->vertices.size() * 3);
+    for (const Vector3& v : mesh->vertices) {
+        if (!IsFinite(v)) {
+            Refuse(owner, "mesh \"" + mesh->name() + "\" has a vertex that is not a number");
+            return built;
+        }
+        const Vector3 s = Scale(v, scale);
+        data->vertices.insert(data->vertices.end(), {s.x, s.y, s.z});
+    }
+    data->indices.reserve(mesh->indexCount());
+    for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
+        for (uint32_t i : mesh->GetTriangles(sub)) data->indices.push_back(static_cast<int>(i));
+    }
+    if (data->indices.empty()) {
+        Refuse(owner, "mesh \"" + mesh->name() + "\" has no triangles");
+        return built;
+    }
+    data->array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(data->indices.size() / 3), data->indices.data(),
+        static_cast<int>(3 * sizeof(int)), static_cast<int>(mesh->vertices.size()),
+        data->vertices.data(), static_cast<int>(3 * sizeof(float)));
+    built.shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+    built.triangles = std::move(data);
+    return built;
+}
+
+}  // namespace
+
+Pose WorldPose(const Transform& t) {
+    Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
+    for (const Transform* a = t.parent(); a != nullptr; a = a->parent()) {
+        pose.position = a->localRotation() * Scale(a->localScale(), pose.position) +
+                        a->localPosition();
+        pose.rotation = a->localRotation() * pose.rotation;
+        pose.scale = Scale(a->localScale(), pose.scale);
+    }
+    return pose;
+}
+
+bool IsFinite(const Pose& p) {
+    return engine::IsFinite(p.position) && engine::IsFinite(p.scale) &&
+           std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+           std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+}
+
+btTransform BodyTransform(const Pose& pose, Vector3 center) {
+    const Vector3 origin = pose.position + pose.rotation * Scale(pose.scale, center);
+    return btTransform(ToBt(Normalize(pose.rotation)), ToBt(origin));
+}
+
+BuiltShape BuildShape(const ColliderShape& desc, Vector3 scale, const SceneObject& owner) {
+    BuiltShape built;
+    switch (desc.kind) {
+        case ColliderShape::Kind::Box: {
+            Vector3 half = Scale(desc.size, scale) * 0.5f;
+            half = {std::max(std::fabs(half.x), kMinExtent), std::max(std::fabs(half.y), kMinExtent),
+                    std::max(std::fabs(half.z), kMinExtent)};
+            // Bullet keeps the outer size and shrinks its rounding margin for thin boxes.
+            built.shape = std::make_unique<btBoxShape>(ToBt(half));
+            break;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const float s = std::max(Largest(scale.x, scale.y), std::fabs(scale.z));
+            built.shape = std::make_unique<btSphereShape>(std::max(desc.radius * s, kMinExtent));
+            break;
+        }
+        case ColliderShape::Kind::Capsule: {
+            const int axis = std::clamp(desc.axis, 0, 2);
+            const float along = std::fabs(scale[axis]);
+            const float across = Largest(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            const float radius = std::max(desc.radius * across, kMinExtent);
+            // Bullet counts the height between the cap centres.
+            const float cylinder = std::max(desc.height * along - 2.f * radius, 0.f);
+            if (axis == 0) {
+                built.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            } else if (axis == 1) {
+                built.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+            } else {
+                built.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            }
+            break;
+        }
+        case ColliderShape::Kind::Mesh:
+            return BuildMesh(desc.mesh, scale, owner);
+    }
+    return built;
+}
+
+bool Interacts(const PhysicsBody& a, const PhysicsBody& b) {
+    if (a.kind == BodyKind::Static && b.kind == BodyKind::Static) return false;
+    if (a.rigidbody != nullptr && a.rigidbody == b.rigidbody) return false;
+    if (a.trigger || b.trigger) return true;
+    return a.kind == BodyKind::Dynamic || b.kind == BodyKind::Dynamic;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/math/Vector2.h"
+#include "engine/render/Color.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// How a surface looks. Materials are shared between renderers by shared_ptr, so a change made
+// to one (a road's scrolling texture offset, a flash of colour) shows on every holder at once;
+// a holder that wants its own look gets its own copy.
+class Material {
+  public:
+    explicit Material(std::string name = {}, Color color = Color::White())
+        : name(std::move(name)), color(color) {}
+
+    static std::shared_ptr<Material> Create(std::string name, Color color = Color::White()) {
+        return std::make_shared<Material>(std::move(name), color);
+    }
+
+    std::string name;
+    // Multiplies the texture; the whole surface colour when there is no texture.
+    Color color;
+    std::shared_ptr<const Texture> texture;
+    // Texture coordinates are read as uv * textureScale + textureOffset.
+    Vector2 textureOffset;
+    Vector2 textureScale{1, 1};
+    // Skips lighting and fog tint from the sun; for signs, labels and effects.
+    bool unlit = false;
+};
+
+}  // namespace engine

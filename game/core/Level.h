@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/core/EnvironmentPart.h"
+#include "game/core/EnvironmentTheme.h"
+#include "game/core/GameConstanst.h"
+#include "game/core/LevelPart.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+// The root of a level: a chain of level parts travelled one after the other. Every frame the
+// director lets it move the runner along the current part; past a part's end the next one takes
+// over. Scenery is shown only around the current part.
+class Level final : public engine::Component {
+  public:
+    // Where DoFrame puts the runner. The runner's controller installs a lookup of its own
+    // object, which is asked afresh every frame; while none is installed, or it answers null,
+    // the level travels without moving anybody.
+    using RunnerLookup = engine::Transform* (*)();
+    static inline RunnerLookup runnerTarget = nullptr;
+
+    int snakeLength = 0;
+    float flySpeedMultiply = 2.0f;
+    std::vector<engine::Ref<LevelPart>> levelParts;
+    EnvironmentTheme theme = EnvironmentTheme::PurpleCity;
+    int iPath = 0;
+    // A new level starts a little way in; Init does not reset it.
+    float travelDistance = GameConstanst::StartPosition;
+    float totalPartTravelDistance = 0.0f;
+    float speed = 5.0f;
+    std::vector<engine::Ref<EnvironmentPart>> environmentParts;
+
+    int SnakeLength() const { return snakeLength; }
+    void SetSnakeLength(int value) { snakeLength = value; }
+    // Past the last index the last part stays current; null only for a level without parts.
+    LevelPart* CurrentPart() const;
+    float Width() const { return LevelPart::kWidth; }
+    float TravelDistance() const { return travelDistance; }
+    // The fraction of the current part travelled; 0 on a part without length.
+    float TravelTime() const;
+    float Length() const { return length; }
+    float GlobalTravelDistance() const { return totalPartTravelDistance + travelDistance; }
+
+    void Init();
+    void DoFrame();
+    // Links the parts and lays each at the end of the one before, turned to where it leaves.
+    void ValidateLevelPart();
+    void RefreshEnvironment();
+    // Any theme but Water. Does not refresh the scenery by itself.
+    void RandomTheme();
+    // Never below the start of the current part.
+    void ThrowBack(float distance);
+    void updateSpeedValue(float newSpeedValue);
+
+    // The level tool's "Manual Init" command.
+    void ManualInit() { ValidateLevelPart(); }
+    // What a level editor runs when the level is changed: lays the parts out, but only while
+    // no run is going on.
+    void OnValidate(bool gameRunning);
+
+  private:
+    void CollectParts();
+    void StartFogChange();
+
+    float length = 0.0f;
+};
+
+}  // namespace game

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Ref.h"
+#include "game/core/LevelPart.h"
+#include "game/road/Path.h"
+
+namespace engine {
+class MeshRenderer;
+}
+namespace game {
+class Element;
+}
+
+namespace RoadCreator {
+
+// One road section: control points of the road's centre line in the object's local space, cut
+// into straight sub-paths joined by curved corners and resampled into one chain of road points
+// 0.5 apart (or a little less). It answers the level's questions about points and rotations at
+// fractions of its length, places the road elements below it and builds the road mesh.
+//
+// Control points that repeat the one before add no edge and are passed over; a section whose
+// control points are not all finite, or that has fewer than two distinct ones, is not built.
+class GroupPath : public game::LevelPart {
+  public:
+    GroupPath();
+
+    void OnCreate() override;
+
+    void Init() override;
+    // Fractions outside 0..1 (and NaN, read as 0) are held to the section's ends.
+    engine::Vector3 GetPointAtTime(float t) override;
+    engine::Quaternion GetDirectionAtTime(float t) override;
+    float Length() const override { return length; }
+    engine::Vector3 EndPoint() const override;
+    engine::Vector3 OutDirection() const override;
+    bool IsAirLine() const override { return false; }
+
+    void CalculateEvenlySpacedPoints();
+    // The level generator's build: as Init, but marked initialised before the elements are
+    // placed, and without initialising them afterwards.
+    void InitEditor();
+    void RefreshElements();
+    void CreateRoad();
+    bool Initialized() const { return initialized; }
+
+    float TurnCurvePercent() const { return turnCurvePercent; }
+    void SetTurnCurvePercent(float percent) { turnCurvePercent = percent; }
+    float Thickness() const { return thickness; }
+    void SetThickness(float value) { thickness = value; }
+
+    // What the last build made, for tools and tests. Sub-paths pile up over rebuilds.
+    const std::vector<std::unique_ptr<Path>>& Paths() const { return paths; }
+    const std::vector<engine::Vector3>& EvenlyPoints() const { return evenlySpacedPoints; }
+    const std::vector<engine::Vector3>& Tangents() const { return tangents; }
+    const std::vector<engine::Vector3>& Normals() const { return normals; }
+    // The working values of the last point or direction lookup.
+    float SegmentLength() const { return segmentLength; }
+    int IndexAtTime() const { return indexAtTime; }
+    float PercentBetweenIndices() const { return percentBetweenIndices; }
+
+    // distance / length held to 0..1, the way elements are put on a section; 0 for a section
+    // without length and for a distance that is not a number.
+    static float FractionOf(float distance, float length);
+
+    std::vector<engine::Vector3> points;
+
+  private:
+    static constexpr float RESOLUTION = 10.0f;
+    static constexpr float SPACING = 0.5f;
+
+    // The build behind CalculateEvenlySpacedPoints; false when there is nothing to build.
+    bool BuildPoints();
+    void AddPath(std::unique_ptr<Path> path);
+    std::shared_ptr<engine::Mesh> CreateRoadMesh();
+    bool ControlPointsFinite() const;
+
+    float turnCurvePercent = 0.2f;
+    float thickness = 5.0f;
+    std::vector<std::unique_ptr<Path>> paths;
+    float length = 0.0f;
+    std::vector<engine::Vector3> evenlySpacedPoints;
+    std::vector<engine::Vector3> tangents;
+    std::vector<engine::Vector3> normals;
+    engine::Vector3 leftPoint;
+    engine::Vector3 rightPoint;
+    bool startPoint = true;
+    bool endPoint = false;
+    engine::Vector3 currentDirection;
+    engine::Ref<engine::MeshRenderer> meshHolder;
+    std::vector<engine::Ref<game::Element>> elements;
+    bool initialized = false;
+    float segmentLength = 0.0f;
+    float percentBetweenIndices = 0.0f;
+    int indexAtTime = 0;
+};
+
+}  // namespace RoadCreator

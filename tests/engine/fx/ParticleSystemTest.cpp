@@ -1,0 +1,260 @@
+#include "engine/fx/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/fx/ParticleEmitter.h"
+#include "engine/fx/ParticlePresets.h"
+#include "engine/scene/Ref.h"
+
+namespace {
+
+using engine::EmitterSettings;
+using engine::ParticleEmitter;
+using engine::Vector3;
+
+EmitterSettings Quiet() {
+    EmitterSettings s;
+    s.playOnActivate = false;
+    s.lifetime = {1.0f, 1.0f};
+    s.speed = {0.0f, 0.0f};
+    return s;
+}
+
+class ParticleTest : public ::testing::Test {
+  protected:
+    ParticleTest() {
+        engine.Provide(&system);
+        engine.AddSystem(&system);
+    }
+
+    ParticleEmitter& Emitter(const EmitterSettings& settings, Vector3 at = {}) {
+        engine::Scene::BuildScope scope(engine.scene());
+        engine::SceneObject& o = engine.scene().CreateObject("fx");
+        o.transform().SetPosition(at);
+        auto& emitter = o.AddComponent<ParticleEmitter>();
+        emitter.settings = settings;
+        return emitter;
+    }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.02)
+            engine.Frame(0.02f);
+    }
+
+    // Declared before the engine: the scene's teardown still unregisters emitters.
+    engine::ParticleSystem system;
+    engine::Engine engine{engine::EngineConfig{.seed = 7}};
+};
+
+TEST_F(ParticleTest, ABurstLivesItsLifetimeAndIsThenGone) {
+    ParticleEmitter& e = Emitter(Quiet());
+    e.Emit(20);
+    EXPECT_TRUE(e.IsAlive());
+    Run(0.02);
+    EXPECT_EQ(e.particleCount(), 20);
+    Run(0.9);
+    EXPECT_EQ(e.particleCount(), 20);
+    Run(0.12);
+    EXPECT_EQ(e.particleCount(), 0);
+    EXPECT_FALSE(e.IsAlive());
+}
+
+TEST_F(ParticleTest, AContinuousRateEmitsRateTimesTime) {
+    EmitterSettings s = Quiet();
+    s.rate = 50.0f;
+    s.lifetime = {10.0f, 10.0f};
+    s.maxParticles = 1000;
+    s.duration = 1.0f;
+    s.loop = true;
+    ParticleEmitter& looping = Emitter(s);
+    s.loop = false;
+    s.burst = 5;
+    ParticleEmitter& once = Emitter(s);
+    looping.Play();
+    once.Play();
+    Run(2.0);
+    EXPECT_NEAR(looping.particleCount(), 100, 1);
+    // One cycle of a second and its burst, then no more.
+    EXPECT_NEAR(once.particleCount(), 55, 1);
+    EXPECT_FALSE(once.isEmitting());
+    EXPECT_TRUE(looping.isEmitting());
+}
+
+TEST_F(ParticleTest, MaxParticlesCapsBurstsAndRates) {
+    EmitterSettings s = Quiet();
+    s.maxParticles = 30;
+    s.rate = 1000.0f;
+    s.loop = true;
+    ParticleEmitter& e = Emitter(s);
+    e.Emit(500);
+    e.Play();
+    Run(0.5);
+    EXPECT_EQ(e.particleCount(), 30);
+    EXPECT_EQ(system.particleCount(), 30);
+}
+
+TEST_F(ParticleTest, SizeAndColourFollowTheParticlesAge) {
+    EmitterSettings s = Quiet();
+    s.startSize = 1.0f;
+    s.endSize = 3.0f;
+    s.startColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    s.endColor = {0.0f, 0.0f, 1.0f, 0.0f};
+    ParticleEmitter& e = Emitter(s);
+    e.Emit(1);
+    Run(0.02);
+    EXPECT_FLOAT_EQ(e.particles()->size[0], 1.0f);
+    Run(0.5);
+    const engine::ParticleBuffer& p = *e.particles();
+    EXPECT_NEAR(p.size[0], 2.0f, 0.01f);
+    EXPECT_NEAR(p.color[0].r, 0.5f, 0.01f);
+    EXPECT_NEAR(p.color[0].b, 0.5f, 0.01f);
+    EXPECT_NEAR(p.color[0].a, 0.5f, 0.01f);
+}
+
+TEST_F(ParticleTest, ParticlesLeaveWithinTheConeAtASpeedInRangeAndFall) {
+    EmitterSettings s = Quiet();
+    s.speed = {2.0f, 4.0f};
+    s.spreadAngle = 10.0f;
+    s.maxParticles = 200;
+    ParticleEmitter& e = Emitter(s, {5, 0, 0});
+    e.transform().SetEulerAngles({0, 90, 0});
+    e.Emit(200);
+    Run(0.02);
+    const engine::ParticleBuffer& p = *e.particles();
+    const Vector3 forward = e.transform().forward();
+    for (int i = 0; i < p.count; ++i) {
+        const Vector3 v = p.velocity[static_cast<size_t>(i)];
+        ASSERT_LE(engine::Angle(v, forward), 10.0f + 1e-3f);
+        ASSERT_GE(engine::Length(v), 2.0f - 1e-4f);
+        ASSERT_LE(engine::Length(v), 4.0f + 1e-4f);
+    }
+
+    s.speed = {0.0f, 0.0f};
+    s.gravityFactor = 1.0f;
+    s.lifetime = {5.0f, 5.0f};
+    ParticleEmitter& dropped = Emitter(s, {0, 10, 0});
+    dropped.Emit(1);
+    Run(1.02);
+    // Fifty steps of 0.02 s under 9.81: about half g t squared.
+    EXPECT_NEAR(dropped.particles()->position[0].y, 10.0f - 0.5f * 9.81f, 0.15f);
+}
+
+TEST_F(ParticleTest, WorldParticlesStayBehindWhileLocalOnesRideAlong) {
+    EmitterSettings s = Quiet();
+    s.lifetime = {5.0f, 5.0f};
+    ParticleEmitter& world = Emitter(s);
+    s.space = engine::SimulationSpace::Local;
+    ParticleEmitter& local = Emitter(s);
+    world.Emit(1);
+    local.Emit(1);
+    Run(0.02);
+    for (ParticleEmitter* e : {&world, &local})
+        e->transform().SetPosition({3, 0, 0});
+    Run(0.02);
+
+    const engine::ParticleBuffer& w = *world.particles();
+    const engine::ParticleBuffer& l = *local.particles();
+    EXPECT_EQ(w.toWorld.MultiplyPoint(w.position[0]), Vector3(0, 0, 0));
+    EXPECT_EQ(l.toWorld.MultiplyPoint(l.position[0]), Vector3(3, 0, 0));
+}
+
+TEST_F(ParticleTest, StopLetsParticlesLiveOutClearAndDeactivationRemoveThem) {
+    EmitterSettings s = Quiet();
+    s.rate = 100.0f;
+    s.loop = true;
+    s.maxParticles = 500;
+    ParticleEmitter& e = Emitter(s);
+    e.Play();
+    Run(0.5);
+    const int alive = e.particleCount();
+    e.Stop();
+    Run(0.2);
+    EXPECT_EQ(e.particleCount(), alive);
+    EXPECT_TRUE(e.IsAlive());
+    e.Clear();
+    EXPECT_FALSE(e.IsAlive());
+
+    e.Play();
+    Run(0.2);
+    e.gameObject().SetActive(false);
+    EXPECT_EQ(e.particles(), nullptr);
+    EXPECT_FALSE(e.IsAlive());
+    EXPECT_EQ(system.emitterCount(), 0);
+    EXPECT_EQ(system.particleCount(), 0);
+}
+
+TEST_F(ParticleTest, OneShotPresetsRemoveTheirObjectsAndSnowFallsForever) {
+    for (auto preset : {engine::ParticlePresets::MuzzleFlash, engine::ParticlePresets::Impact,
+                        engine::ParticlePresets::Explosion}) {
+        engine::Ref<ParticleEmitter> e(&Emitter(preset()));
+        Run(0.02);
+        EXPECT_GT(e->particleCount(), 0);
+        Run(2.0);
+        EXPECT_EQ(e.get(), nullptr);
+    }
+    EXPECT_EQ(system.emitterCount(), 0);
+
+    ParticleEmitter& snow = Emitter(engine::ParticlePresets::Snow());
+    Run(10.0);
+    EXPECT_TRUE(snow.IsAlive());
+    EXPECT_GT(snow.particleCount(), 200);
+    EXPECT_LE(snow.particleCount(), snow.settings.maxParticles);
+}
+
+TEST_F(ParticleTest, NothingIsAllocatedOnceEffectsHaveBeenSeen) {
+    Emitter(engine::ParticlePresets::Snow());
+    auto warm = [&] {
+        engine::Ref<ParticleEmitter> boom(&Emitter(engine::ParticlePresets::Explosion()));
+        Run(1.5);
+        return boom.get() == nullptr;
+    };
+    ASSERT_TRUE(warm());
+
+    std::vector<const void*> before;
+    for (const auto& b : system.buffers())
+        before.push_back(b.position.data());
+    const void* slots = system.buffers().data();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(warm());
+    Run(3.0);
+
+    EXPECT_EQ(system.buffers().data(), slots);
+    ASSERT_EQ(system.buffers().size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(system.buffers()[i].position.data(), before[i]);
+}
+
+TEST(ParticleSystem, TheSameSeedReplaysTheSameParticles) {
+    auto positions = [](uint64_t seed) {
+        engine::ParticleSystem system;
+        engine::Engine engine{engine::EngineConfig{.seed = seed}};
+        engine.Provide(&system);
+        engine.AddSystem(&system);
+        ParticleEmitter* e = nullptr;
+        {
+            engine::Scene::BuildScope scope(engine.scene());
+            e = &engine.scene().CreateObject("fx").AddComponent<ParticleEmitter>();
+            e->settings = engine::ParticlePresets::Explosion();
+        }
+        for (int i = 0; i < 10; ++i)
+            engine.Frame(0.02f);
+        const engine::ParticleBuffer& p = *e->particles();
+        return std::vector<Vector3>(p.position.begin(), p.position.begin() + p.count);
+    };
+    EXPECT_EQ(positions(3), positions(3));
+    EXPECT_NE(positions(3), positions(4));
+}
+
+TEST(ParticleEmitter, DoesNothingWithoutAParticleSystem) {
+    engine::Engine engine;
+    auto& e = engine.scene().CreateObject("fx").AddComponent<ParticleEmitter>();
+    e.Emit(10);
+    e.Play();
+    engine.Frame(0.02f);
+    EXPECT_FALSE(e.IsAlive());
+    EXPECT_EQ(e.particles(), nullptr);
+}
+
+}  // namespace

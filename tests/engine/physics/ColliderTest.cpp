@@ -1,0 +1,170 @@
+#include "engine/physics/Collider.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/services/Log.h"
+
+using namespace engine;
+using physicstest::Listener;
+using physicstest::PhysicsScene;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+enum class SwitchOff { Component, Object, Parent };
+
+std::string WayName(SwitchOff way) {
+    switch (way) {
+        case SwitchOff::Component:
+            return "Component";
+        case SwitchOff::Object:
+            return "Object";
+        case SwitchOff::Parent:
+            break;
+    }
+    return "Parent";
+}
+
+class SwitchedOff : public PhysicsScene, public ::testing::WithParamInterface<SwitchOff> {
+  protected:
+    SwitchedOff() {
+        runner.AddComponent<Rigidbody>().SetKinematic(true);
+        runner.AddComponent<CapsuleCollider>(0.5f, 2.f).SetTrigger(true);
+        box.AddComponent<BoxCollider>(Vector3{2, 2, 2}).SetTrigger(true);
+    }
+    void Set(bool on) {
+        switch (GetParam()) {
+            case SwitchOff::Component:
+                box.GetComponent<BoxCollider>()->SetEnabled(on);
+                break;
+            case SwitchOff::Object:
+                box.SetActive(on);
+                break;
+            case SwitchOff::Parent:
+                row.SetActive(on);
+                break;
+        }
+    }
+    void Pass() {
+        for (int i = 0; i <= 16; ++i) {
+            runner.transform().SetPosition({0, 0, -4.f + 0.5f * static_cast<float>(i)});
+            Steps(1);
+        }
+    }
+
+    SceneObject& runner = Place("runner", {0, 0, -4});
+    Listener& runnerHeard = runner.AddComponent<Listener>();
+    SceneObject& row = Place("row", {});
+    SceneObject& box = Place("box", {}, &row);
+    Listener& boxHeard = box.AddComponent<Listener>();
+};
+
+TEST_P(SwitchedOff, ColliderReportsNothingUntilSwitchedBackOn) {
+    Set(false);
+    EXPECT_FALSE(box.GetComponent<BoxCollider>()->inWorld());
+    EXPECT_EQ(world.bodyCount(), 1u);
+    Pass();
+    EXPECT_TRUE(runnerHeard.triggers.empty());
+    EXPECT_TRUE(boxHeard.triggers.empty());
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast({0, 0, -10}, {0, 0, 1}, hit, 100.f, true, &runner));
+
+    // Switched on with the runner standing inside: a contact begins.
+    runner.transform().SetPosition({});
+    Steps(1);
+    Set(true);
+    Steps(2);
+    EXPECT_EQ(runnerHeard.triggers, Names{"box"});
+    EXPECT_EQ(boxHeard.triggers, Names{"runner"});
+    // Off and on again while inside: the contact ended, so it begins again.
+    Set(false);
+    Steps(1);
+    Set(true);
+    Steps(1);
+    EXPECT_EQ(runnerHeard.triggers, (Names{"box", "box"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwitchedOff,
+                         ::testing::Values(SwitchOff::Component, SwitchOff::Object,
+                                           SwitchOff::Parent),
+                         [](const auto& info) { return WayName(info.param); });
+
+TEST_F(PhysicsScene, ShapesTakeTheObjectsScaleAndFollowItsChanges) {
+    SceneObject& crate = Place("crate", {1, 2, 3});
+    crate.transform().SetLocalScale({2, 1, 1});
+    auto& box = crate.AddComponent<BoxCollider>(Vector3{1, 2, 3}, Vector3{0.5f, 0, 0});
+    EXPECT_NEAR(Distance(box.bounds().center, {2, 2, 3}), 0.f, 1e-5f);
+    EXPECT_NEAR(Distance(box.bounds().extents, {1, 1, 1.5f}), 0.f, 1e-5f);
+
+    SceneObject& pill = Place("pill", {});
+    pill.transform().SetLocalScale({3, 0.5f, 1});
+    auto& capsule = pill.AddComponent<CapsuleCollider>(0.5f, 4.f, CapsuleCollider::Y);
+    // Height 4 x 0.5, radius 0.5 x 3: the caps touch, a ball of radius 1.5.
+    EXPECT_NEAR(Distance(capsule.bounds().extents, {1.5f, 1.5f, 1.5f}), 0.f, 1e-5f);
+
+    crate.transform().SetLocalScale({1, 1, 1});
+    crate.transform().SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(Distance(box.bounds().center, {0.5f, 0, 0}), 0.f, 1e-5f);
+    EXPECT_NEAR(Distance(box.bounds().extents, {0.5f, 1, 1.5f}), 0.f, 1e-5f);
+
+    box.SetEnabled(false);
+    EXPECT_EQ(box.bounds().extents, Vector3{});
+}
+
+TEST_F(PhysicsScene, BadMeshIsRefusedWithAMessageAndMayBeReplaced) {
+    ScopedLogCapture log;
+    auto broken = std::make_shared<Mesh>("broken");
+    broken->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    broken->SetTriangles({0, 1, 7}, 0);
+    SceneObject& road = Place("road", {});
+    auto& collider = road.AddComponent<MeshCollider>(broken);
+    EXPECT_FALSE(collider.inWorld());
+    EXPECT_EQ(log->CountContaining("\"road\""), 1);
+    EXPECT_EQ(log->CountContaining("\"broken\" is invalid"), 1);
+
+    collider.SetMesh(nullptr);
+    EXPECT_EQ(log->CountContaining("has no mesh"), 1);
+    auto empty = std::make_shared<Mesh>("empty");
+    collider.SetMesh(empty);
+    EXPECT_EQ(log->CountContaining("\"empty\" has no triangles"), 1);
+    EXPECT_FALSE(collider.inWorld());
+
+    auto fixed = std::make_shared<Mesh>("fixed");
+    fixed->vertices = broken->vertices;
+    fixed->SetTriangles({0, 2, 1}, 0);
+    collider.SetMesh(fixed);
+    EXPECT_TRUE(collider.inWorld());
+    RaycastHit hit;
+    EXPECT_TRUE(world.Raycast({0.2f, 1, 0.2f}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, &collider);
+}
+
+TEST_F(PhysicsScene, CollidersUnderADynamicBodyFollowIt) {
+    SceneObject& cart = Place("cart", {0, 5, 0});
+    cart.AddComponent<SphereCollider>(0.5f);
+    Rigidbody& rb = cart.AddComponent<Rigidbody>();
+    SceneObject& flag = Place("flag", {0, 6, 0}, &cart);
+    auto& sensor = flag.AddComponent<BoxCollider>();
+    sensor.SetTrigger(true);
+    EXPECT_EQ(sensor.attachedRigidbody(), &rb);
+    Steps(20);
+    const float fallen = 5.f - cart.transform().position().y;
+    EXPECT_GT(fallen, 0.5f);
+    // One step behind the body it hangs from.
+    EXPECT_NEAR(sensor.bounds().center.y, flag.transform().position().y, 0.1f);
+    EXPECT_LT(sensor.bounds().center.y, 6.f - fallen + 0.1f);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace engine;
+using physicstest::kStep;
+using physicstest::PhysicsScene;
+
+namespace {
+
+class Rigidbodies : public PhysicsScene {
+  protected:
+    // Weightless, undamped, mass 2, radius 0.5: inertia 0.4 x 2 x 0.25 = 0.2.
+    Rigidbody& Ball(const char* name = "ball") {
+        SceneObject& o = Place(name, {});
+        o.AddComponent<SphereCollider>(0.5f);
+        Rigidbody& rb = o.AddComponent<Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.SetMass(2.f);
+        rb.SetAngularDrag(0.f);
+        return rb;
+    }
+};
+
+TEST_F(Rigidbodies, ForceModesChangeVelocityByTheirOwnMeasure) {
+    struct Case {
+        ForceMode mode;
+        bool torque;
+        float change;  // after one step, for an input of 1 along x
+    };
+    const Case cases[] = {
+        {ForceMode::Force, false, 1.f / 2.f * kStep},
+        {ForceMode::Acceleration, false, kStep},
+        {ForceMode::Impulse, false, 1.f / 2.f},
+        {ForceMode::VelocityChange, false, 1.f},
+        {ForceMode::Force, true, 1.f / 0.2f * kStep},
+        {ForceMode::Acceleration, true, kStep},
+        {ForceMode::Impulse, true, 1.f / 0.2f},
+        {ForceMode::VelocityChange, true, 1.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " torque "
+                                          << c.torque);
+        Rigidbody& rb = Ball();
+        if (c.torque) {
+            rb.AddTorque({1, 0, 0}, c.mode);
+        } else {
+            rb.AddForce({1, 0, 0}, c.mode);
+        }
+        Steps(1);
+        const Vector3 v = c.torque ? rb.angularVelocity() : rb.velocity();
+        EXPECT_NEAR(v.x, c.change, 1e-4f * c.change);
+        EXPECT_EQ(v.y, 0.f);
+        // A force lasts one step.
+        Steps(1);
+        const Vector3 later = c.torque ? rb.angularVelocity() : rb.velocity();
+        EXPECT_NEAR(Distance(later, v), 0.f, 1e-6f);
+        scene.Destroy(&rb.gameObject());
+    }
+}
+
+TEST_F(Rigidbodies, GravityDragAndMassSettingsTakeEffect) {
+    world.SetGravity({0, -20, 0});
+    Rigidbody& falling = Ball("falling");
+    falling.SetUseGravity(true);
+    Rigidbody& floating = Ball("floating");
+    Rigidbody& dragged = Ball("dragged");
+    dragged.SetDrag(1.f);
+    dragged.SetVelocity({10, 0, 0});
+    Rigidbody& heavy = Ball("heavy");
+    heavy.SetMass(8.f);
+    heavy.AddForce({8, 0, 0}, ForceMode::Impulse);
+    // Far apart, so none meets another.
+    floating.transform().SetPosition({0, 0, 10});
+    dragged.transform().SetPosition({0, 0, 20});
+    heavy.transform().SetPosition({0, 0, 30});
+    Steps(1);
+    EXPECT_NEAR(falling.velocity().y, -20.f * kStep, 1e-5f);
+    EXPECT_EQ(floating.velocity(), Vector3{});
+    EXPECT_NEAR(dragged.velocity().x, 10.f / (1.f + kStep), 1e-4f);
+    EXPECT_NEAR(heavy.velocity().x, 1.f, 1e-5f);
+    EXPECT_EQ(world.gravity(), (Vector3{0, -20, 0}));
+}
+
+TEST_F(Rigidbodies, BodyAddedAtRunTimeFallsAndStopsWhenMadeKinematicOrRemoved) {
+    SceneObject& crate = Place("crate", {0, 10, 0});
+    crate.AddComponent<BoxCollider>();
+    Steps(5);
+    EXPECT_EQ(crate.transform().position().y, 10.f);
+
+    Rigidbody& rb = crate.AddComponent<Rigidbody>();
+    Steps(10);
+    const float y = crate.transform().position().y;
+    EXPECT_LT(y, 9.9f);
+    EXPECT_LT(rb.velocity().y, -1.f);
+
+    rb.SetKinematic(true);
+    Steps(5);
+    EXPECT_EQ(crate.transform().position().y, y);
+    rb.MovePosition({3, 0, 0});
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({3, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_EQ(rb.velocity(), Vector3{});
+
+    rb.SetKinematic(false);
+    Steps(1);
+    EXPECT_LT(crate.transform().position().y, 0.f);
+    scene.Destroy(&rb);
+    const Vector3 left = crate.transform().position();
+    Steps(5);
+    EXPECT_EQ(crate.transform().position(), left);
+    EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+}
+
+TEST_F(Rigidbodies, BodyPlacedByHandJumpsThereAndKeepsItsVelocity) {
+    Rigidbody& rb = Ball();
+    rb.SetVelocity({0, 0, 5});
+    Steps(1);
+    rb.transform().SetPosition({10, 0, -1});
+    Steps(1);
+    EXPECT_NEAR(rb.transform().position().x, 10.f, 1e-5f);
+    EXPECT_NEAR(rb.transform().position().z, -1.f + 5.f * kStep, 1e-5f);
+    EXPECT_NEAR(rb.velocity().z, 5.f, 1e-5f);
+}
+
+}  // namespace
