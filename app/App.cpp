@@ -2,16 +2,22 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "app/AutoplayBot.h"
 #include "app/InspectRoad.h"
+#include "app/Replay.h"
+#include "app/RunSummary.h"
+#include "app/Runtime.h"
+#include "app/ValidateLevels.h"
 #include "content/Scenes.h"
-#include "engine/Engine.h"
 #include "engine/services/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/ui/SaveKeys.h"
 
 namespace app {
 
@@ -23,8 +29,20 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     cli.add_option("--seed", options.seed, "Seed for random numbers; the same seed repeats a run");
     cli.add_option("--data-dir", options.dataDir,
                    "Directory of saved progress (default $XDG_DATA_HOME/coinroad)");
+    cli.add_option("--level", options.level, "Store this level index before the run starts");
+    cli.add_flag("--autoplay", options.autoplay, "Let a bot start the run and steer");
+    cli.add_option("--record", options.recordPath, "Write the run's input to this replay file");
+    cli.add_option("--replay", options.replayPath, "Play back a recorded run")
+        ->excludes("--autoplay");
+    cli.add_option("--ads", options.ads, "Simulated advertisements: sim or off")
+        ->check(CLI::IsMember({"sim", "off"}));
+    cli.add_option("--screenshot", options.screenshotPath,
+                   "Write a PNG of the last frame (window mode)");
     cli.add_option("--inspect-road", options.inspectRoad,
                    "Build the road section of a layout file and print it as JSON, then exit");
+    cli.add_option("--validate-levels", options.validateLevels,
+                   "Check every level layout in DIR (default: the shipped ones), then exit")
+        ->expected(0, 1);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -43,42 +61,102 @@ uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-}  // namespace
-
-int Run(const Options& options) {
-    if (options.inspectRoad)
-        return InspectRoad(*options.inspectRoad);
+std::unique_ptr<engine::KeyValueStore> OpenStore(const Options& options) {
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
     std::string error;
     if (!engine::PrepareDataDir(dataDir, &error)) {
         std::fprintf(stderr, "coinroad: %s\n", error.c_str());
-        return 2;
+        return nullptr;
     }
-    std::unique_ptr<engine::KeyValueStore> store =
-        engine::KeyValueStore::Open(dataDir / "progress.db", &error);
-    if (!store) {
-        std::fprintf(stderr, "coinroad: %s\n", error.c_str());
-        return 2;
+    auto store = engine::KeyValueStore::Open(engine::ProgressFile(dataDir), &error);
+    if (!store) std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+    return store;
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+    if (options.inspectRoad) return InspectRoad(*options.inspectRoad);
+    if (options.validateLevels) {
+        return ValidateLevels(options.validateLevels->empty()
+                                  ? content::DefaultLevelsDir()
+                                  : std::filesystem::path(*options.validateLevels));
     }
+
+    // A replay brings the options that shaped the recorded run.
+    Replay replay;
+    const bool replaying = !options.replayPath.empty();
+    if (replaying) {
+        std::string error;
+        if (!Replay::Load(options.replayPath, replay, &error)) {
+            std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    std::unique_ptr<engine::KeyValueStore> store = OpenStore(options);
+    if (!store) return 2;
 
     if (!options.headless) {
         engine::Log::Info("this build has no window yet; running headless");
     }
-    const int64_t frames = options.frames > 0 ? options.frames : kDefaultHeadlessFrames;
 
     engine::EngineConfig config;
-    config.seed = options.seed.value_or(ClockSeed());
-    engine::Engine engine(config);
-    engine.SetStore(store.get());
-    content::RegisterScenes(engine.scenes());
-    engine.LoadNow(0);
-    for (int64_t i = 0; i < frames; ++i)
-        engine.Frame(kHeadlessFrameTime);
+    config.seed = replaying ? replay.seed : options.seed.value_or(ClockSeed());
+    const float frameTime = replaying ? replay.frameTime : kHeadlessFrameTime;
+    std::optional<int32_t> level = options.level;
+    if (replaying && replay.hasLevel) level = replay.level;
+    if (level) game::save::WriteInt(*store, game::save::CurrentLevel, *level);
+    const int64_t frames = options.frames > 0 ? options.frames
+                           : replaying        ? static_cast<int64_t>(replay.frames.size())
+                                              : kDefaultHeadlessFrames;
 
-    std::printf("{\"frames\":%lld,\"seconds\":%.6f,\"scene\":%d,\"seed\":%llu}\n",
-                static_cast<long long>(frames), engine.clock().time(),
-                engine.scenes().activeIndex(), static_cast<unsigned long long>(config.seed));
+    Runtime runtime(config, options.ads == "off" ? engine::AdMode::Off : engine::AdMode::Simulated);
+    engine::Engine& engine = runtime.engine();
+    engine.SetStore(store.get());
+
+    auto gameContent = std::make_shared<content::GameContent>();
+    {
+        std::vector<std::string> problems;
+        gameContent->layouts =
+            content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems);
+        for (const std::string& p : problems) engine::Log::Error(p);
+    }
+    content::RegisterScenes(engine.scenes(), gameContent);
+
+    AutoplayBot bot(engine);
+    ReplaySource playback(replay);
+    engine::InputSource* source = nullptr;
+    if (replaying) {
+        source = &playback;
+    } else if (options.autoplay) {
+        source = &bot;
+    }
+    Replay recording;
+    recording.seed = config.seed;
+    recording.hasLevel = level.has_value();
+    recording.level = level.value_or(0);
+    recording.frameTime = frameTime;
+    RecordingSource recorder(source, recording);
+    if (!options.recordPath.empty()) source = &recorder;
+    engine.input().SetSource(source);
+
+    RunSummary summary;
+    engine.LoadNow(0);
+    for (int64_t i = 0; i < frames; ++i) {
+        engine.Frame(frameTime);
+        summary.Observe(engine);
+    }
+
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (!recording.Save(options.recordPath, &error)) {
+            std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    std::printf("%s\n", summary.Json(engine, frames, config.seed).c_str());
     return 0;
 }
 

@@ -9,12 +9,23 @@ namespace app {
 struct Options {
     bool headless = false;
     // Frames to run; 0 means until the window closes. Headless runs need an end, so there
-    // 0 becomes kDefaultHeadlessFrames.
+    // 0 becomes kDefaultHeadlessFrames (or the length of the replay).
     int64_t frames = 0;
     std::optional<uint64_t> seed;
     std::string dataDir;
+    // Stored as "CurrentLevel" before the run scene loads, exactly as given.
+    std::optional<int32_t> level;
+    // A bot plays: it starts the run and steers along the centre line.
+    bool autoplay = false;
+    std::string recordPath;
+    std::string replayPath;
+    // "sim" or "off".
+    std::string ads = "sim";
+    std::string screenshotPath;
     // A road-section layout to build and describe instead of playing (the level tool).
     std::optional<std::string> inspectRoad;
+    // Checks every level layout in a directory (empty: the shipped ones) instead of playing.
+    std::optional<std::string> validateLevels;
 };
 
 inline constexpr int64_t kDefaultHeadlessFrames = 600;

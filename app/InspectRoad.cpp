@@ -44,7 +44,8 @@ int InspectRoad(const std::string& file, std::FILE* out, std::FILE* err) {
 
     engine::Scene scene;
     std::vector<RoadCreator::BuiltElement> built;
-    RoadCreator::GroupPath& section = RoadCreator::BuildRoadSection(scene, *layout, nullptr, &built);
+    RoadCreator::GroupPath& section =
+        RoadCreator::BuildRoadSection(scene, *layout, nullptr, &built);
     section.Init();
 
     std::string s = "{\"length\":";
@@ -75,7 +76,8 @@ int InspectRoad(const std::string& file, std::FILE* out, std::FILE* err) {
     for (size_t i = 0; i < built.size(); ++i) {
         const game::GroupElement* element = built[i].element.get();
         s += i == 0 ? "" : ",";
-        s += "{\"kind\":\"" + std::string(RoadCreator::KindName(built[i].kind)) + "\",\"distance\":";
+        s +=
+            "{\"kind\":\"" + std::string(RoadCreator::KindName(built[i].kind)) + "\",\"distance\":";
         Number(s, element != nullptr ? element->Position() : 0.0f);
         s += ",\"position\":";
         Vector(s, element != nullptr

@@ -1,5 +1,8 @@
 #include "content/Scenes.h"
 
+#include <cstdio>
+
+#include "content/RunScene.h"
 #include "engine/Engine.h"
 
 namespace content {
@@ -8,7 +11,7 @@ namespace {
 
 // The first scene of every launch: it only hands over to the run scene.
 class SceneLoader final : public engine::Component {
-  public:
+public:
     void OnStart() override { engine().scenes().Load(1); }
 };
 
@@ -16,15 +19,36 @@ void BuildLoadingScene(engine::Scene& scene) {
     scene.CreateObject("Loading").AddComponent<SceneLoader>();
 }
 
-void BuildRunScene(engine::Scene& scene) {
-    scene.CreateObject("Run");
-}
-
 }  // namespace
 
-void RegisterScenes(engine::SceneManager& scenes) {
+std::filesystem::path DefaultLevelsDir() { return std::filesystem::path(COINROAD_DATA_DIR) / "levels"; }
+
+std::vector<RoadCreator::RoadLayout> LoadLevelLayouts(const std::filesystem::path& dir, int count,
+                                                      std::vector<std::string>& errors) {
+    std::vector<std::optional<RoadCreator::RoadLayout>> loaded;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level-%02d.json", i);
+        RoadCreator::LayoutError error;
+        loaded.push_back(RoadCreator::LoadRoadLayout(dir / name, error));
+        if (!loaded.back()) errors.push_back(error.Message());
+    }
+    std::vector<RoadCreator::RoadLayout> layouts;
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < count; ++k) {
+            const auto& candidate = loaded[static_cast<size_t>((i + k) % count)];
+            if (candidate) {
+                layouts.push_back(*candidate);
+                break;
+            }
+        }
+    }
+    return layouts;
+}
+
+void RegisterScenes(engine::SceneManager& scenes, std::shared_ptr<const GameContent> content) {
     scenes.AddScene(BuildLoadingScene);
-    scenes.AddScene(BuildRunScene);
+    scenes.AddScene([content](engine::Scene& scene) { BuildRunScene(scene, *content); });
 }
 
 }  // namespace content

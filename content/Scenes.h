@@ -1,13 +1,36 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/road/RoadLayout.h"
+
 namespace engine {
 class SceneManager;
 }
 
 namespace content {
 
+// What the scenes are built from, loaded once at start.
+struct GameContent {
+    // One road-section layout per level index.
+    std::vector<RoadCreator::RoadLayout> layouts;
+};
+
+// The layouts shipped with the game.
+std::filesystem::path DefaultLevelsDir();
+
+// Loads "level-NN.json" for NN = 00..count-1 from `dir`. Every failure is reported in `errors`
+// (file, field, reason) and its slot takes the next valid layout, so a damaged file never stops
+// the game; with no valid layout at all the result is empty.
+std::vector<RoadCreator::RoadLayout> LoadLevelLayouts(const std::filesystem::path& dir, int count,
+                                                      std::vector<std::string>& errors);
+inline constexpr int kLevelCount = 29;
+
 // Fills the build list: index 0 the loading scene, which loads index 1 as soon as it starts;
 // index 1 the run scene.
-void RegisterScenes(engine::SceneManager& scenes);
+void RegisterScenes(engine::SceneManager& scenes, std::shared_ptr<const GameContent> content);
 
 }  // namespace content

@@ -29,11 +29,13 @@ AnimationClip::AnimationClip(std::string name, float duration, bool loop, std::v
     }
     for (Track& track : tracks_) {
         int dropped = SortKeys(track.rotations) + SortKeys(track.positions);
-        for (RotationKey& k : track.rotations) k.rotation = Normalize(k.rotation);
+        for (RotationKey& k : track.rotations)
+            k.rotation = Normalize(k.rotation);
         if (dropped > 0) {
             Log::Error("animation clip '" + name_ + "': track '" + track.path + "' has " +
                        std::to_string(dropped) + " key(s) at no time; dropped");
         }
+        samplers_.emplace_back(track);
     }
 }
 

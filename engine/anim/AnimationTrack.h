@@ -40,10 +40,6 @@ struct Track {
     // Adds the other channel to the same part.
     Track& WithRotation(std::initializer_list<EulerKey> keys);
     Track& WithPosition(std::initializer_list<PositionKey> keys);
-
-    // Keys in time order, as AnimationClip leaves them; the caller checks the channel has keys.
-    Quaternion SampleRotation(float time) const;
-    Vector3 SamplePosition(float time) const;
 };
 
 }  // namespace engine

@@ -13,13 +13,18 @@ namespace engine {
 namespace {
 
 constexpr long kMaxLoopsPerUpdate = 64;
+constexpr double kMaxPassesPerUpdate = 1e6;
 
 const char* TypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
+        case AnimatorParameterType::Int:
+            return "int";
     }
     return "?";
 }
@@ -29,7 +34,8 @@ const char* TypeName(AnimatorParameterType type) {
 bool Passed(double prev, double now, bool fresh, double at, bool loop) {
     if (loop) {
         double k = std::max(0.0, std::ceil(prev - at));
-        if (!fresh && k + at <= prev) k += 1;
+        if (!fresh && k + at <= prev)
+            k += 1;
         at += k;
     }
     return (fresh ? at >= prev : at > prev) && at <= now;
@@ -50,19 +56,22 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     fading_ = false;
     values_.clear();
     state_ = -1;
-    if (controller_ == nullptr) return;
+    if (controller_ == nullptr)
+        return;
     for (const AnimatorParameter& p : controller_->parameters()) {
         Value v;
         v.f = p.defaultFloat;
         v.i = p.type == AnimatorParameterType::Int ? p.defaultInt : (p.defaultBool ? 1 : 0);
         values_.push_back(v);
     }
-    if (controller_->defaultState() >= 0) Enter(controller_->defaultState(), 0);
+    if (controller_->defaultState() >= 0)
+        Enter(controller_->defaultState(), 0);
 }
 
 bool Animator::FirstWarning(char kind, std::string_view name) const {
     for (const auto& [k, n] : warned_) {
-        if (k == kind && n == name) return false;
+        if (k == kind && n == name)
+            return false;
     }
     warned_.emplace_back(kind, std::string(name));
     return true;
@@ -70,7 +79,8 @@ bool Animator::FirstWarning(char kind, std::string_view name) const {
 
 int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type) const {
     const int i = controller_ != nullptr ? controller_->FindParameter(name) : -1;
-    if (i >= 0 && controller_->parameters()[static_cast<size_t>(i)].type == type) return i;
+    if (i >= 0 && controller_->parameters()[static_cast<size_t>(i)].type == type)
+        return i;
     if (FirstWarning('p', name)) {
         Log::Error("animator on '" + gameObject().name() + "' has no " + TypeName(type) +
                    " parameter '" + std::string(name) + "'");
@@ -89,23 +99,28 @@ const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterTy
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Value* v = Find(name, AnimatorParameterType::Float)) v->f = value;
+    if (Value* v = Find(name, AnimatorParameterType::Float))
+        v->f = value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Value* v = Find(name, AnimatorParameterType::Bool)) v->i = value ? 1 : 0;
+    if (Value* v = Find(name, AnimatorParameterType::Bool))
+        v->i = value ? 1 : 0;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Value* v = Find(name, AnimatorParameterType::Int)) v->i = value;
+    if (Value* v = Find(name, AnimatorParameterType::Int))
+        v->i = value;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->i = 1;
+    if (Value* v = Find(name, AnimatorParameterType::Trigger))
+        v->i = 1;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->i = 0;
+    if (Value* v = Find(name, AnimatorParameterType::Trigger))
+        v->i = 0;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -149,21 +164,27 @@ bool Animator::IsInState(std::string_view state) const {
     return state_ >= 0 && GetCurrentStateName() == state;
 }
 
-void Animator::SetSpeed(float speed) { speed_ = speed > 0 ? speed : 0; }
+void Animator::SetSpeed(float speed) {
+    speed_ = speed > 0 ? speed : 0;
+}
 
 void Animator::RegisterEvent(std::string_view name, Component& owner,
                              std::function<void()> handler) {
-    if (owner.destroyed() || !handler) return;
-    if (dispatching_ == 0) DropDeadHandlers();
-    handlers_.push_back(
-        std::make_unique<Handler>(Handler{std::string(name), Ref<Component>(&owner), std::move(handler)}));
+    if (owner.destroyed() || !handler)
+        return;
+    if (dispatching_ == 0)
+        DropDeadHandlers();
+    handlers_.push_back(std::make_unique<Handler>(
+        Handler{std::string(name), Ref<Component>(&owner), std::move(handler)}));
 }
 
 void Animator::UnregisterEvents(const Component& owner) {
     for (auto& h : handlers_) {
-        if (h->owner.get() == &owner) h->owner = nullptr;
+        if (h->owner.get() == &owner)
+            h->owner = nullptr;
     }
-    if (dispatching_ == 0) DropDeadHandlers();
+    if (dispatching_ == 0)
+        DropDeadHandlers();
 }
 
 void Animator::DropDeadHandlers() {
@@ -184,7 +205,8 @@ void Animator::OnActivate() {
 }
 
 void Animator::OnDeactivate() {
-    if (system_ != nullptr) system_->Remove(*this);
+    if (system_ != nullptr)
+        system_->Remove(*this);
 }
 
 void Animator::Bind() {
@@ -192,7 +214,8 @@ void Animator::Bind() {
     targets_.Reset(c.bindings());
     targets_.Resolve(gameObject());
     pose_.resize(targets_.size());
-    for (size_t i = 0; i < pose_.size(); ++i) pose_[i] = targets_.rest(i);
+    for (size_t i = 0; i < pose_.size(); ++i)
+        pose_[i] = targets_.rest(i);
     fadeFrom_ = pose_;
     blendScratch_ = pose_;
     bound_ = true;
@@ -223,24 +246,31 @@ double Animator::Rate(const AnimatorState& state) const {
         seconds = LerpUnclamped(seconds, state.blendMotion.duration, BlendWeight(state));
     }
     float rate = state.speed / seconds;
-    if (state.speedParameter >= 0) rate *= values_[static_cast<size_t>(state.speedParameter)].f;
+    if (state.speedParameter >= 0)
+        rate *= values_[static_cast<size_t>(state.speedParameter)].f;
     return rate > 0 ? rate : 0.0;
 }
 
 void Animator::Advance(float dt) {
-    if (state_ < 0) return;
-    if (!bound_) Bind();
+    if (state_ < 0)
+        return;
+    if (!bound_)
+        Bind();
     const AnimatorState& state = controller_->states()[static_cast<size_t>(state_)];
-    const float step = dt > 0 ? dt * speed_ : 0.0f;
+    const double step = dt > 0 ? static_cast<double>(dt) * speed_ : 0.0;
     const double prev = time_;
     const bool fresh = fresh_;
     fresh_ = false;
-    time_ += step * Rate(state);
-    if (fading_) fadeElapsed_ += step;
+    // A stall of absurd length must not carry the time out of range of the loop count.
+    time_ += std::min(step * Rate(state), kMaxPassesPerUpdate);
+    if (fading_)
+        fadeElapsed_ += static_cast<float>(std::min(step, 1e6));
 
     const Flow flow = state.events.empty() ? Flow::Continue : FireEvents(state, prev, fresh);
-    if (flow == Flow::Stop) return;
-    if (flow == Flow::Continue) TryTransitions(state, prev, fresh);
+    if (flow == Flow::Stop)
+        return;
+    if (flow == Flow::Continue)
+        TryTransitions(state, prev, fresh);
     SamplePose();
     targets_.Write(gameObject(), pose_.data());
 }
@@ -258,9 +288,12 @@ Animator::Flow Animator::FireEvents(const AnimatorState& state, double prev, boo
     for (long k = first; k <= last; ++k) {
         for (const AnimatorEvent& e : state.events) {
             const double at = static_cast<double>(k) + e.time;
-            if (!(fresh ? at >= prev : at > prev) || at > now) continue;
-            if (!Dispatch(e.name)) return Flow::Stop;
-            if (stateEpoch != stateEpoch_) return Flow::StateChanged;
+            if (!(fresh ? at >= prev : at > prev) || at > now)
+                continue;
+            if (!Dispatch(e.name))
+                return Flow::Stop;
+            if (stateEpoch != stateEpoch_)
+                return Flow::StateChanged;
         }
     }
     return Flow::Continue;
@@ -278,18 +311,21 @@ bool Animator::Dispatch(const std::string& name) {
             dead = true;
             continue;
         }
-        if (h.name != name) continue;
+        if (h.name != name)
+            continue;
         received = true;
         h.fn();
         // Gone: nothing of this animator may be touched any more.
-        if (self.get() == nullptr) return false;
+        if (self.get() == nullptr)
+            return false;
         if (!isActiveAndEnabled() || controllerEpoch != controllerEpoch_) {
             --dispatching_;
             return false;
         }
     }
     --dispatching_;
-    if (dead && dispatching_ == 0) DropDeadHandlers();
+    if (dead && dispatching_ == 0)
+        DropDeadHandlers();
     if (!received && FirstWarning('e', name)) {
         Log::Error("animation event '" + name + "' has no receiver on '" + gameObject().name() +
                    "'");
@@ -300,20 +336,30 @@ bool Animator::Dispatch(const std::string& name) {
 bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
     for (const AnimatorCondition& c : transition.conditions) {
         const Value& v = values_[static_cast<size_t>(c.parameter)];
-        const bool isInt =
-            controller_->parameters()[static_cast<size_t>(c.parameter)].type ==
-            AnimatorParameterType::Int;
+        const bool isInt = controller_->parameters()[static_cast<size_t>(c.parameter)].type ==
+                           AnimatorParameterType::Int;
         const float number = isInt ? static_cast<float>(v.i) : v.f;
         bool holds = false;
         switch (c.mode) {
-            case AnimatorConditionMode::Greater: holds = number > c.threshold; break;
-            case AnimatorConditionMode::Less: holds = number < c.threshold; break;
+            case AnimatorConditionMode::Greater:
+                holds = number > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                holds = number < c.threshold;
+                break;
             case AnimatorConditionMode::True:
-            case AnimatorConditionMode::Trigger: holds = v.i != 0; break;
-            case AnimatorConditionMode::False: holds = v.i == 0; break;
-            case AnimatorConditionMode::Equals: holds = v.i == c.value; break;
+            case AnimatorConditionMode::Trigger:
+                holds = v.i != 0;
+                break;
+            case AnimatorConditionMode::False:
+                holds = v.i == 0;
+                break;
+            case AnimatorConditionMode::Equals:
+                holds = v.i == c.value;
+                break;
         }
-        if (!holds) return false;
+        if (!holds)
+            return false;
     }
     return true;
 }
@@ -331,9 +377,11 @@ void Animator::TryTransitions(const AnimatorState& state, double prev, bool fres
             const bool reached = state.loop && t.exitTime < 1
                                      ? Passed(prev, time_, fresh, t.exitTime, true)
                                      : time_ >= t.exitTime;
-            if (!reached) continue;
+            if (!reached)
+                continue;
         }
-        if (!ConditionsHold(t)) continue;
+        if (!ConditionsHold(t))
+            continue;
         for (const AnimatorCondition& c : t.conditions) {
             if (c.mode == AnimatorConditionMode::Trigger) {
                 values_[static_cast<size_t>(c.parameter)].i = 0;
@@ -349,7 +397,10 @@ void Animator::SamplePose() {
     const double passes = state.loop ? time_ - std::floor(time_) : std::min(time_, 1.0);
     const auto at = static_cast<float>(passes);
     const size_t n = pose_.size();
-    for (size_t i = 0; i < n; ++i) pose_[i] = targets_.rest(i);
+    if (!state.motion.keysEveryPart) {
+        for (size_t i = 0; i < n; ++i)
+            pose_[i] = targets_.rest(i);
+    }
     if (const AnimationClip* clip = state.motion.clip.get()) {
         detail::SampleClip(*clip, state.motion.trackBindings, at * clip->duration(), pose_.data());
     }
@@ -357,11 +408,15 @@ void Animator::SamplePose() {
         const float w = BlendWeight(state);
         const AnimationClip* clip = state.blendMotion.clip.get();
         if (w > 0 && clip != nullptr) {
-            for (size_t i = 0; i < n; ++i) blendScratch_[i] = targets_.rest(i);
+            if (!state.blendMotion.keysEveryPart) {
+                for (size_t i = 0; i < n; ++i)
+                    blendScratch_[i] = targets_.rest(i);
+            }
             detail::SampleClip(*clip, state.blendMotion.trackBindings, at * clip->duration(),
                                blendScratch_.data());
             for (size_t i = 0; i < n; ++i) {
-                pose_[i].rotation = detail::ArcBlend(pose_[i].rotation, blendScratch_[i].rotation, w);
+                pose_[i].rotation =
+                    detail::ArcBlend(pose_[i].rotation, blendScratch_[i].rotation, w);
                 pose_[i].position = Lerp(pose_[i].position, blendScratch_[i].position, w);
             }
         }

@@ -37,7 +37,7 @@ class AnimatorSystem;
 // placement (as found when the animator first bound to it). A disabled animator, or one on an
 // inactive object, does nothing at all.
 class Animator final : public Component {
-public:
+  public:
     Animator() = default;
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
     ~Animator() override;
@@ -87,7 +87,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
 
-private:
+  private:
     friend class AnimatorSystem;
 
     enum class Flow : uint8_t { Continue, StateChanged, Stop };
@@ -143,13 +143,15 @@ private:
     mutable std::vector<std::pair<char, std::string>> warned_;
     AnimatorSystem* system_ = nullptr;
     int systemSlot_ = -1;
+    uint32_t advancedFrame_ = 0;
 };
 
 template <class C>
 void Animator::RegisterEvent(std::string_view name, C& owner, void (C::*method)()) {
     static_assert(std::is_base_of_v<Component, C>, "event receivers are components");
     RegisterEvent(name, static_cast<Component&>(owner), [target = Ref<C>(&owner), method] {
-        if (C* c = target.get()) (c->*method)();
+        if (C* c = target.get())
+            (c->*method)();
     });
 }
 

@@ -4,14 +4,16 @@ namespace engine {
 
 int AnimatorController::FindState(std::string_view name) const {
     for (size_t i = 0; i < states_.size(); ++i) {
-        if (states_[i].name == name) return static_cast<int>(i);
+        if (states_[i].name == name)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {
     for (size_t i = 0; i < parameters_.size(); ++i) {
-        if (parameters_[i].name == name) return static_cast<int>(i);
+        if (parameters_[i].name == name)
+            return static_cast<int>(i);
     }
     return -1;
 }

@@ -28,6 +28,9 @@ struct AnimatorMotion {
     // Seconds one pass takes: the clip's length, at least a millisecond so that time always
     // moves on, and one second without a clip.
     float duration = 1;
+    // Every channel of every part the controller moves is keyed here, so nothing is left at
+    // rest and the rest pose need not be laid down first.
+    bool keysEveryPart = false;
 };
 
 // An operation called by name when the state's normalised time passes `time` (0..1).
@@ -86,7 +89,7 @@ struct AnimatorTransition {
 // States, parameters and transitions of a figure's animation, shared by every animator that
 // plays it and never changed after it is built (see AnimatorControllerBuilder).
 class AnimatorController {
-public:
+  public:
     const std::string& name() const { return name_; }
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorState>& states() const { return states_; }
@@ -94,13 +97,13 @@ public:
     // -1 only for a controller without states.
     int defaultState() const { return defaultState_; }
     // Every part any clip of the controller moves.
-    const std::vector<detail::BindingSpec>& bindings() const { return bindings_; }
+    const std::vector<detail::PartBinding>& bindings() const { return bindings_; }
 
     // -1 when there is none of that name.
     int FindState(std::string_view name) const;
     int FindParameter(std::string_view name) const;
 
-private:
+  private:
     friend class AnimatorControllerBuilder;
 
     std::string name_;
@@ -108,7 +111,7 @@ private:
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     int defaultState_ = -1;
-    std::vector<detail::BindingSpec> bindings_;
+    std::vector<detail::PartBinding> bindings_;
 };
 
 }  // namespace engine

@@ -13,10 +13,14 @@ constexpr float kMinDuration = 1e-3f;
 
 const char* TypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
+        case AnimatorParameterType::Int:
+            return "int";
     }
     return "?";
 }
@@ -27,15 +31,18 @@ bool Accepts(AnimatorConditionMode mode, AnimatorParameterType type) {
         case AnimatorConditionMode::Less:
             return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
         case AnimatorConditionMode::True:
-        case AnimatorConditionMode::False: return type == AnimatorParameterType::Bool;
-        case AnimatorConditionMode::Trigger: return type == AnimatorParameterType::Trigger;
-        case AnimatorConditionMode::Equals: return type == AnimatorParameterType::Int;
+        case AnimatorConditionMode::False:
+            return type == AnimatorParameterType::Bool;
+        case AnimatorConditionMode::Trigger:
+            return type == AnimatorParameterType::Trigger;
+        case AnimatorConditionMode::Equals:
+            return type == AnimatorParameterType::Int;
     }
     return false;
 }
 
 AnimatorMotion MakeMotion(std::shared_ptr<const AnimationClip> clip,
-                          std::vector<detail::BindingSpec>& bindings) {
+                          std::vector<detail::PartBinding>& bindings) {
     AnimatorMotion motion;
     if (clip != nullptr) {
         detail::CollectBindings(*clip, bindings, motion.trackBindings);
@@ -43,6 +50,24 @@ AnimatorMotion MakeMotion(std::shared_ptr<const AnimationClip> clip,
     }
     motion.clip = std::move(clip);
     return motion;
+}
+
+bool KeysEveryPart(const AnimatorMotion& motion, const std::vector<detail::PartBinding>& parts) {
+    if (motion.clip == nullptr)
+        return parts.empty();
+    std::vector<detail::PartBinding> keyed(parts.size());
+    const auto& tracks = motion.clip->tracks();
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        detail::PartBinding& k = keyed[motion.trackBindings[i]];
+        k.rotation = k.rotation || !tracks[i].rotations.empty();
+        k.position = k.position || !tracks[i].positions.empty();
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (keyed[i].rotation != parts[i].rotation || keyed[i].position != parts[i].position) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -137,7 +162,8 @@ AnimatorControllerBuilder& AnimatorControllerBuilder::SpeedParameter(std::string
 AnimatorControllerBuilder& AnimatorControllerBuilder::Event(float normalizedTime,
                                                             std::string operation) {
     PendingState* state = LastState("Event");
-    if (state == nullptr) return *this;
+    if (state == nullptr)
+        return *this;
     if (std::isnan(normalizedTime)) {
         Problem("event '" + operation + "' on state '" + state->name + "' has no time; dropped");
         return *this;
@@ -155,8 +181,7 @@ AnimatorControllerBuilder& AnimatorControllerBuilder::DefaultState(std::string n
     return *this;
 }
 
-AnimatorControllerBuilder& AnimatorControllerBuilder::Transition(std::string from,
-                                                                 std::string to) {
+AnimatorControllerBuilder& AnimatorControllerBuilder::Transition(std::string from, std::string to) {
     PendingTransition t;
     t.from = std::move(from);
     t.to = std::move(to);
@@ -249,9 +274,9 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
         }
         c.parameters_.push_back(p);
     }
-    auto floatParameter = [&](const std::string& name, const std::string& state,
-                              const char* use) {
-        if (name.empty()) return -1;
+    auto floatParameter = [&](const std::string& name, const std::string& state, const char* use) {
+        if (name.empty())
+            return -1;
         const int i = c.FindParameter(name);
         if (i < 0 || c.parameters_[i].type != AnimatorParameterType::Float) {
             Problem("state '" + state + "' " + use + " '" + name +
@@ -281,26 +306,30 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
         state.speed = s.speed;
         state.speedParameter = floatParameter(s.speedParameter, s.name, "takes its speed from");
         state.events = s.events;
-        std::stable_sort(state.events.begin(), state.events.end(),
-                         [](const AnimatorEvent& a, const AnimatorEvent& b) {
-                             return a.time < b.time;
-                         });
+        std::stable_sort(
+            state.events.begin(), state.events.end(),
+            [](const AnimatorEvent& a, const AnimatorEvent& b) { return a.time < b.time; });
         c.states_.push_back(std::move(state));
+    }
+    // Only now is the table of parts complete.
+    for (AnimatorState& state : c.states_) {
+        state.motion.keysEveryPart = KeysEveryPart(state.motion, c.bindings_);
+        state.blendMotion.keysEveryPart = KeysEveryPart(state.blendMotion, c.bindings_);
     }
     if (c.states_.empty()) {
         Problem("has no states; its animators stand still");
     } else {
         c.defaultState_ = defaultState_.empty() ? 0 : c.FindState(defaultState_);
         if (c.defaultState_ < 0) {
-            Problem("default state '" + defaultState_ + "' does not exist; '" +
-                    c.states_[0].name + "' is used");
+            Problem("default state '" + defaultState_ + "' does not exist; '" + c.states_[0].name +
+                    "' is used");
             c.defaultState_ = 0;
         }
     }
 
     for (const PendingTransition& p : transitions_) {
-        const std::string label =
-            "transition '" + (p.fromAny ? std::string("any state") : p.from) + "' -> '" + p.to + "'";
+        const std::string label = "transition '" + (p.fromAny ? std::string("any state") : p.from) +
+                                  "' -> '" + p.to + "'";
         AnimatorTransition t;
         t.from = p.fromAny ? AnimatorTransition::kAnyState : c.FindState(p.from);
         t.to = c.FindState(p.to);
@@ -327,7 +356,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
             }
             t.conditions.push_back({i, pc.mode, pc.threshold, pc.value});
         }
-        if (!valid) continue;
+        if (!valid)
+            continue;
         const auto index = static_cast<uint16_t>(c.transitions_.size());
         for (size_t s = 0; s < c.states_.size(); ++s) {
             if (t.from == AnimatorTransition::kAnyState || t.from == static_cast<int>(s)) {

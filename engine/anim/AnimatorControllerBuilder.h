@@ -25,7 +25,7 @@ namespace engine {
 // mistake (an unknown name, a parameter of the wrong type, a duplicate) is logged with the
 // controller's name and the faulty part is left out.
 class AnimatorControllerBuilder {
-public:
+  public:
     explicit AnimatorControllerBuilder(std::string name);
 
     AnimatorControllerBuilder& Float(std::string name, float value = 0);
@@ -61,7 +61,7 @@ public:
 
     std::shared_ptr<const AnimatorController> Build() const;
 
-private:
+  private:
     struct PendingState {
         std::string name;
         std::shared_ptr<const AnimationClip> clip;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -14,9 +15,10 @@ class ClipPlayer;
 // steps. Components join on OnActivate and leave on OnDeactivate (which the scene also calls
 // the moment they are destroyed), so the lists never hold one that is gone; they are walked
 // in the order the components joined. One made or activated during the walk (by an event
-// handler) is advanced in the same frame; one that leaves is skipped from then on.
+// handler) is advanced in the same frame; one that leaves is skipped from then on; none is
+// advanced twice in a frame, even if it leaves and joins again during the walk.
 class AnimatorSystem final : public EngineSystem {
-public:
+  public:
     // Joins the engine's late systems and provides itself as a service, taking in the
     // animators and clip players already active. Leaves both when destroyed, which must happen
     // before the engine goes.
@@ -30,7 +32,7 @@ public:
     size_t animatorCount() const { return liveAnimators_; }
     size_t clipPlayerCount() const { return livePlayers_; }
 
-private:
+  private:
     friend class Animator;
     friend class ClipPlayer;
 
@@ -54,6 +56,7 @@ private:
     std::vector<ClipPlayer*> players_;
     size_t liveAnimators_ = 0;
     size_t livePlayers_ = 0;
+    uint32_t frame_ = 0;
 };
 
 }  // namespace engine

@@ -16,7 +16,9 @@ constexpr double kMinDuration = 1e-3;
 ClipPlayer::ClipPlayer(std::shared_ptr<const AnimationClip> clip, bool playOnActivate)
     : default_(std::move(clip)), playOnActivate_(playOnActivate) {}
 
-void ClipPlayer::Play() { Play(default_); }
+void ClipPlayer::Play() {
+    Play(default_);
+}
 
 void ClipPlayer::Play(std::shared_ptr<const AnimationClip> clip) {
     if (clip == nullptr) {
@@ -35,33 +37,43 @@ void ClipPlayer::Play(std::shared_ptr<const AnimationClip> clip) {
 }
 
 void ClipPlayer::OnActivate() {
-    if (playOnActivate_) Play();
+    if (playOnActivate_)
+        Play();
     Engine* engine = scene().engine();
-    if (AnimatorSystem* system = engine != nullptr ? engine->Find<AnimatorSystem>() : nullptr) {
+    AnimatorSystem* system = engine != nullptr ? engine->Find<AnimatorSystem>() : nullptr;
+    if (system != nullptr) {
         system->Add(*this);
+    } else if (!warnedNoSystem_) {
+        warnedNoSystem_ = true;
+        Log::Error("clip player on '" + gameObject().name() +
+                   "' finds no AnimatorSystem; it stands still");
     }
 }
 
 void ClipPlayer::OnDeactivate() {
-    if (system_ != nullptr) system_->Remove(*this);
+    if (system_ != nullptr)
+        system_->Remove(*this);
 }
 
 void ClipPlayer::Bind() {
-    specs_.clear();
-    detail::CollectBindings(*current_, specs_, trackBindings_);
-    targets_.Reset(specs_);
+    parts_.clear();
+    detail::CollectBindings(*current_, parts_, trackBindings_);
+    targets_.Reset(parts_);
     targets_.Resolve(gameObject());
-    pose_.resize(specs_.size());
-    for (size_t i = 0; i < pose_.size(); ++i) pose_[i] = targets_.rest(i);
+    pose_.resize(parts_.size());
+    for (size_t i = 0; i < pose_.size(); ++i)
+        pose_[i] = targets_.rest(i);
     bound_ = true;
 }
 
 void ClipPlayer::Advance(float dt) {
-    if (!playing_) return;
-    if (!bound_) Bind();
+    if (!playing_)
+        return;
+    if (!bound_)
+        Bind();
     const AnimationClip& clip = *current_;
     const double length = std::max<double>(clip.duration(), kMinDuration);
-    time_ += dt > 0 ? dt * speed_ : 0.0f;
+    time_ += dt > 0 ? std::min(static_cast<double>(dt) * speed_, 1e6 * length) : 0.0;
     if (clip.loop()) {
         time_ = std::fmod(time_, length);
     } else if (time_ >= length) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,7 @@ class AnimatorSystem;
 // timing bar; advanced by the AnimatorSystem. A looping clip plays until stopped; one that
 // does not loop stops by itself on its last pose. Stop leaves the pose where it is.
 class ClipPlayer final : public Component {
-public:
+  public:
     ClipPlayer() = default;
     // With playOnActivate the default clip starts from its beginning each time the player
     // becomes active and enabled.
@@ -42,7 +43,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
 
-private:
+  private:
     friend class AnimatorSystem;
 
     void Advance(float dt);
@@ -54,14 +55,16 @@ private:
     bool playing_ = false;
     bool bound_ = false;
     bool warned_ = false;
+    bool warnedNoSystem_ = false;
     double time_ = 0;
     float speed_ = 1;
-    std::vector<detail::BindingSpec> specs_;
+    std::vector<detail::PartBinding> parts_;
     std::vector<uint16_t> trackBindings_;
     detail::PoseTargets targets_;
     std::vector<detail::PoseValue> pose_;
     AnimatorSystem* system_ = nullptr;
     int systemSlot_ = -1;
+    uint32_t advancedFrame_ = 0;
 };
 
 }  // namespace engine

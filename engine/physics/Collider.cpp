@@ -13,7 +13,8 @@ namespace detail {
 Rigidbody* FindRigidbody(const SceneObject& object) {
     for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
         Rigidbody* rb = o->GetComponent<Rigidbody>();
-        if (rb != nullptr && rb->isActiveAndEnabled()) return rb;
+        if (rb != nullptr && rb->isActiveAndEnabled())
+            return rb;
     }
     return nullptr;
 }
@@ -21,11 +22,13 @@ Rigidbody* FindRigidbody(const SceneObject& object) {
 }  // namespace detail
 
 Collider::~Collider() {
-    if (world_ != nullptr) world_->Remove(*this);
+    if (world_ != nullptr)
+        world_->Remove(*this);
 }
 
 void Collider::SetTrigger(bool trigger) {
-    if (trigger_ == trigger) return;
+    if (trigger_ == trigger)
+        return;
     trigger_ = trigger;
     ShapeChanged();
 }
@@ -36,12 +39,14 @@ void Collider::SetCenter(Vector3 center) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (body_ != nullptr) return body_->rigidbody;
+    if (body_ != nullptr)
+        return body_->rigidbody;
     return detail::FindRigidbody(gameObject());
 }
 
 Bounds Collider::bounds() const {
-    if (body_ == nullptr) return Bounds{transform().position(), {}};
+    if (body_ == nullptr)
+        return Bounds{transform().position(), {}};
     btVector3 lo;
     btVector3 hi;
     body_->shape->getAabb(body_->object->getWorldTransform(), lo, hi);
@@ -55,17 +60,21 @@ void Collider::OnActivate() {
 
 void Collider::OnDeactivate() {
     wantsWorld_ = false;
-    if (world_ != nullptr) world_->Remove(*this);
+    if (world_ != nullptr)
+        world_->Remove(*this);
 }
 
 void Collider::JoinWorld() {
     Engine* engine = scene().engine();
-    if (engine == nullptr) return;
-    if (PhysicsWorld* world = engine->Find<PhysicsWorld>()) world->Add(*this);
+    if (engine == nullptr)
+        return;
+    if (PhysicsWorld* world = engine->Find<PhysicsWorld>())
+        world->Add(*this);
 }
 
 void Collider::RebuildBody() {
-    if (world_ != nullptr) world_->Rebuild(*this);
+    if (world_ != nullptr)
+        world_->Rebuild(*this);
 }
 
 void Collider::ShapeChanged() {

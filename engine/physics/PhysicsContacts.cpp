@@ -22,16 +22,12 @@ namespace {
 // touch must not flicker into a new contact every few steps.
 constexpr float kSolidTouch = 0.01f;
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
-}
-
 Vector3 VelocityOf(const PhysicsBody& body) {
     switch (body.kind) {
         case BodyKind::Dynamic:
             return body.velocityBeforeStep;
         case BodyKind::Kinematic:
-            return FromBt(body.object->getLinearVelocity());
+            return FromBt(body.rigid->getLinearVelocity());
         case BodyKind::Static:
             break;
     }
@@ -44,25 +40,29 @@ Vector3 VelocityOf(const PhysicsBody& body) {
 template <class Fn>
 void Tell(const Ref<Collider>& self, const Ref<Collider>& other, Fn&& fn) {
     Collider* s = self.get();
-    if (s == nullptr || other.get() == nullptr) return;
+    if (s == nullptr || other.get() == nullptr)
+        return;
     const Rigidbody* rb = s->attachedRigidbody();
     const Ref<SceneObject> objects[2] = {
         Ref<SceneObject>(&s->gameObject()),
-        Ref<SceneObject>(rb != nullptr && &rb->gameObject() != &s->gameObject()
-                             ? &rb->gameObject()
-                             : nullptr)};
+        Ref<SceneObject>(rb != nullptr && &rb->gameObject() != &s->gameObject() ? &rb->gameObject()
+                                                                                : nullptr)};
     for (const Ref<SceneObject>& target : objects) {
         SceneObject* o = target.get();
-        if (o == nullptr) continue;
+        if (o == nullptr)
+            continue;
         // Components added by a handler hear from the next contact on.
         const size_t count = o->components().size();
         for (size_t i = 0; i < count; ++i) {
             Collider* sc = self.get();
             Collider* oc = other.get();
-            if (sc == nullptr || oc == nullptr) return;
-            if (target.get() == nullptr) break;
+            if (sc == nullptr || oc == nullptr)
+                return;
+            if (target.get() == nullptr)
+                break;
             Component& c = *o->components()[i];
-            if (c.isActiveAndEnabled()) fn(c, *sc, *oc);
+            if (c.isActiveAndEnabled())
+                fn(c, *sc, *oc);
         }
     }
 }
@@ -71,17 +71,19 @@ void Tell(const Ref<Collider>& self, const Ref<Collider>& other, Fn&& fn) {
 
 void PhysicsWorld::CollectContacts() {
     Impl& w = *impl_;
-    w.touching.clear();
+    // Pairs with a trigger were noted during the step; the solid ones are in the manifolds.
     const int manifolds = w.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
-        if (points == 0) continue;
+        if (points == 0)
+            continue;
         const PhysicsBody* a = BodyOf(m->getBody0());
         const PhysicsBody* b = BodyOf(m->getBody1());
-        if (a == nullptr || b == nullptr) continue;
-        // A trigger counts only a true overlap of the shapes: a manifold also keeps points
-        // of shapes that are near but apart.
+        if (a == nullptr || b == nullptr)
+            continue;
+        // A trigger on a mesh comes here too, and counts only a true overlap: a manifold
+        // also keeps points of shapes that are near but apart.
         float deepest = a->trigger || b->trigger ? 0.f : kSolidTouch;
         int chosen = -1;
         for (int p = 0; p < points; ++p) {
@@ -91,7 +93,8 @@ void PhysicsWorld::CollectContacts() {
                 chosen = p;
             }
         }
-        if (chosen >= 0) w.touching.push_back({PairKey(a->serial, b->serial), m, chosen});
+        if (chosen >= 0)
+            w.touching.push_back({detail::PairKey(a->serial, b->serial), a, b, m, chosen});
     }
     std::sort(w.touching.begin(), w.touching.end(),
               [](const Touch& x, const Touch& y) { return x.key < y.key; });
@@ -100,14 +103,16 @@ void PhysicsWorld::CollectContacts() {
     size_t before = 0;
     uint64_t last = 0;
     for (const Touch& t : w.touching) {
-        if (t.key == last) continue;
+        if (t.key == last)
+            continue;
         last = t.key;
-        while (before < w.touchingBefore.size() && w.touchingBefore[before] < t.key) ++before;
-        if (before < w.touchingBefore.size() && w.touchingBefore[before] == t.key) continue;
+        while (before < w.touchingBefore.size() && w.touchingBefore[before] < t.key)
+            ++before;
+        if (before < w.touchingBefore.size() && w.touchingBefore[before] == t.key)
+            continue;
 
-        const btManifoldPoint& p = t.manifold->getContactPoint(t.point);
-        const PhysicsBody& a = *BodyOf(t.manifold->getBody0());
-        const PhysicsBody& b = *BodyOf(t.manifold->getBody1());
+        const PhysicsBody& a = *t.a;
+        const PhysicsBody& b = *t.b;
         ContactEvent& e = w.events.emplace_back();
         e.a = Ref<Collider>(a.collider);
         e.b = Ref<Collider>(b.collider);
@@ -117,6 +122,9 @@ void PhysicsWorld::CollectContacts() {
         // A trigger tells its own object; the other side hears it only when it moves.
         e.aHears = !e.trigger || a.trigger || a.rigidbody != nullptr;
         e.bHears = !e.trigger || b.trigger || b.rigidbody != nullptr;
+        if (e.trigger)
+            continue;
+        const btManifoldPoint& p = t.manifold->getContactPoint(t.point);
         e.pointOnA = FromBt(p.getPositionWorldOnA());
         e.pointOnB = FromBt(p.getPositionWorldOnB());
         e.normalOnB = FromBt(p.m_normalWorldOnB);
@@ -127,7 +135,8 @@ void PhysicsWorld::CollectContacts() {
     w.touchingBefore.clear();
     last = 0;
     for (const Touch& t : w.touching) {
-        if (t.key != last) w.touchingBefore.push_back(t.key);
+        if (t.key != last)
+            w.touchingBefore.push_back(t.key);
         last = t.key;
     }
 }
@@ -141,13 +150,16 @@ void PhysicsWorld::DispatchContacts() {
     for (size_t i = 0; i < events.size(); ++i) {
         const ContactEvent& e = events[i];
         // Taken out (or destroyed) by a handler of an earlier contact of this step.
-        if (!stillIn(e.a, e.serialA) || !stillIn(e.b, e.serialB)) continue;
+        if (!stillIn(e.a, e.serialA) || !stillIn(e.b, e.serialB))
+            continue;
         if (e.trigger) {
             const auto trigger = [](Component& c, Collider&, Collider& other) {
                 c.OnTriggerContact(other);
             };
-            if (e.aHears) Tell(e.a, e.b, trigger);
-            if (e.bHears) Tell(e.b, e.a, trigger);
+            if (e.aHears)
+                Tell(e.a, e.b, trigger);
+            if (e.bHears)
+                Tell(e.b, e.a, trigger);
             continue;
         }
         Tell(e.a, e.b, [&e](Component& c, Collider& self, Collider& other) {

@@ -18,7 +18,8 @@ namespace {
 
 bool Wanted(const btBroadphaseProxy* proxy, bool hitTriggers, const Transform* ignore) {
     const PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (b == nullptr || (b->trigger && !hitTriggers)) return false;
+    if (b == nullptr || (b->trigger && !hitTriggers))
+        return false;
     return ignore == nullptr || !b->transform->IsChildOf(*ignore);
 }
 
@@ -38,10 +39,11 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Wanted(proxy, hitTriggers, nullptr);
     }
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int,
-                             int, const btCollisionObjectWrapper* b, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
         // Closest-point tests also report shapes that are near but apart.
-        if (point.getDistance() > 0.f) return 0.f;
+        if (point.getDistance() > 0.f)
+            return 0.f;
         const btCollisionObject* other =
             a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
         if (const PhysicsBody* body = BodyOf(other)) {
@@ -57,21 +59,24 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 };
 
 // Narrows [near, far] along the ray to the part inside the box; false when it misses.
-bool ClipToBox(Vector3 origin, Vector3 dir, const btVector3& lo, const btVector3& hi,
-               float& near, float& far) {
+bool ClipToBox(Vector3 origin, Vector3 dir, const btVector3& lo, const btVector3& hi, float& near,
+               float& far) {
     for (int i = 0; i < 3; ++i) {
         const float o = origin[i];
         const float d = dir[i];
         if (std::fabs(d) < 1e-12f) {
-            if (o < lo[i] || o > hi[i]) return false;
+            if (o < lo[i] || o > hi[i])
+                return false;
             continue;
         }
         float t0 = (lo[i] - o) / d;
         float t1 = (hi[i] - o) / d;
-        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > t1)
+            std::swap(t0, t1);
         near = std::max(near, t0);
         far = std::min(far, t1);
-        if (near > far) return false;
+        if (near > far)
+            return false;
     }
     return true;
 }
@@ -93,15 +98,18 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     const btVector3 slack(1, 1, 1);
     float near = 0.f;
     float far = maxDistance;
-    if (!ClipToBox(origin, dir, lo - slack, hi + slack, near, far)) return false;
+    if (!ClipToBox(origin, dir, lo - slack, hi + slack, near, far))
+        return false;
 
     const btVector3 from = ToBt(origin + dir * near);
     const btVector3 to = ToBt(origin + dir * far);
     RayFilter result(from, to, hitTriggers, ignore != nullptr ? &ignore->transform() : nullptr);
     impl_->world.rayTest(from, to, result);
-    if (!result.hasHit()) return false;
+    if (!result.hasHit())
+        return false;
     const PhysicsBody* body = BodyOf(result.m_collisionObject);
-    if (body == nullptr) return false;
+    if (body == nullptr)
+        return false;
     hit.collider = body->collider;
     hit.distance = near + result.m_closestHitFraction * (far - near);
     hit.point = origin + dir * hit.distance;
@@ -112,7 +120,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 void PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out,
                                  bool hitTriggers) const {
     out.clear();
-    if (!(radius > 0.f) || !IsFinite(center)) return;
+    if (!(radius > 0.f) || !IsFinite(center))
+        return;
     btSphereShape shape(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);

@@ -22,7 +22,8 @@ namespace {
 
 // Bullet multiplies the velocity by (1 - damping)^step; this gives 1 / (1 + drag x step).
 float Damping(float drag, float step) {
-    if (!(drag > 0.f)) return 0.f;
+    if (!(drag > 0.f))
+        return 0.f;
     return 1.f - std::pow(1.f + drag * step, -1.f / step);
 }
 
@@ -43,11 +44,37 @@ struct Waker final : btBroadphaseAabbCallback {
 
 }  // namespace
 
+namespace detail {
+
+Dispatcher::Dispatcher(btCollisionConfiguration* configuration, std::vector<Touch>& touching)
+    : btCollisionDispatcher(configuration), touching_(touching) {
+    setNearCallback(&Near);
+}
+
+void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                      const btDispatcherInfo& info) {
+    const auto* x = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* y = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const PhysicsBody* a = BodyOf(x);
+    const PhysicsBody* b = BodyOf(y);
+    if (a != nullptr && b != nullptr && (a->trigger || b->trigger) && a->convex && b->convex) {
+        if (ConvexOverlap(*x, *y)) {
+            static_cast<Dispatcher&>(dispatcher)
+                .touching_.push_back({PairKey(a->serial, b->serial), a, b, nullptr, -1});
+        }
+        return;
+    }
+    defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace detail
+
 PhysicsWorld::Impl::Impl() {
     world.setGravity(ToBt(gravity));
     // Static bodies sleep and are moved only through updateSingleAabb, so a road full of
     // triggers costs nothing in the steps where it stands still.
     world.setForceUpdateAllAabbs(false);
+    broadphase.setVelocityPrediction(0.5f);
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 
@@ -65,6 +92,46 @@ void PhysicsWorld::Impl::Untrack(PhysicsBody& body) {
         list[i].body->sync = i;
     }
     list.pop_back();
+}
+
+void PhysicsWorld::Impl::PlaceStatic(btCollisionObject& object) {
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    // The same slack Bullet gives the bodies it places itself.
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,
+                          gContactBreakingThreshold);
+    lo -= slack;
+    hi += slack;
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+        broadphase.setAabb(proxy, lo, hi, &dispatcher);
+        return;
+    }
+    object.setBroadphaseHandle(broadphase.createProxy(
+        lo, hi, object.getCollisionShape()->getShapeType(), &object,
+        btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, &dispatcher));
+}
+
+void PhysicsWorld::Impl::Follow(SyncEntry& e) {
+    const Pose now = detail::FollowerPose(*e.transform);
+    if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))
+        return;
+    if (!detail::SameBits(now.scale, e.pose.scale)) {
+        rebuilds.push_back(e.body);
+        return;
+    }
+    e.pose = now;
+    const btTransform placed = detail::BodyTransform(now, e.body->center);
+    if (e.body->kind == BodyKind::Static) {
+        // Whatever rested on it, where it was and where it is now, must look again.
+        WakeAround(*e.object);
+        e.object->setWorldTransform(placed);
+        PlaceStatic(*e.object);
+        WakeAround(*e.object);
+    } else {
+        // Bullet works out the velocity of the move; the step refreshes its box.
+        e.object->setWorldTransform(placed);
+    }
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
@@ -93,7 +160,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetGravity(Vector3 gravity) {
     Impl& w = *impl_;
@@ -101,23 +170,24 @@ void PhysicsWorld::SetGravity(Vector3 gravity) {
     // Bullet hands a new gravity only to awake bodies; sleeping ones get it here.
     w.world.setGravity(ToBt(gravity));
     for (SyncEntry& e : w.dynamics) {
-        if (e.body->rigidbody != nullptr) ApplySettings(*e.body->rigidbody);
+        if (e.body->rigidbody != nullptr)
+            ApplySettings(*e.body->rigidbody);
     }
 }
 
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
 
-uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+uint64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
 
 bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
-    if (collider.body_ != nullptr) return true;
+    if (collider.body_ != nullptr)
+        return true;
     Impl& w = *impl_;
     const ColliderShape desc = collider.shape();
-    Pose pose = detail::WorldPose(collider.transform());
-    if (!detail::IsFinite(pose)) pose = Pose{};
-    detail::BuiltShape built = detail::BuildShape(desc, pose.scale, collider.gameObject());
-    if (built.shape == nullptr) return false;
-
     auto owned = std::make_unique<PhysicsBody>();
     PhysicsBody& body = *owned;
     body.collider = &collider;
@@ -127,8 +197,8 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     body.rigidbody = detail::FindRigidbody(collider.gameObject());
     Rigidbody* rb = body.rigidbody;
     // Only the first collider on the Rigidbody's own object moves it; the rest follow.
-    const bool drives = rb != nullptr && &rb->gameObject() == &collider.gameObject() &&
-                        rb->driver_ == nullptr;
+    const bool drives =
+        rb != nullptr && &rb->gameObject() == &collider.gameObject() && rb->driver_ == nullptr;
     if (rb == nullptr) {
         body.kind = BodyKind::Static;
     } else if (drives && !rb->kinematic_ && desc.kind != ColliderShape::Kind::Mesh) {
@@ -136,39 +206,66 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     } else {
         body.kind = BodyKind::Kinematic;
     }
-
-    const float mass = body.kind == BodyKind::Dynamic ? rb->mass_ : 0.f;
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0.f) built.shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, built.shape.get(), inertia);
-    info.m_startWorldTransform = detail::BodyTransform(pose, body.center);
+    Pose pose = body.kind == BodyKind::Dynamic ? detail::WorldPose(*body.transform)
+                                               : detail::FollowerPose(*body.transform);
+    if (!detail::IsFinite(pose))
+        pose = Pose{};
+    detail::BuiltShape built = detail::BuildShape(desc, pose.scale, collider.gameObject());
+    if (built.shape == nullptr)
+        return false;
+    body.convex = built.shape->isConvex();
+    const btTransform placed = detail::BodyTransform(pose, body.center);
     body.triangles = std::move(built.triangles);
     body.shape = std::move(built.shape);
-    body.object = detail::BodyObject(new btRigidBody(info), detail::RemoveFromWorld{});
-    btRigidBody& object = *body.object;
-    object.setUserPointer(&body);
-    int flags = object.getCollisionFlags();
-    if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (body.kind == BodyKind::Kinematic) {
-        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) |
-                btCollisionObject::CF_KINEMATIC_OBJECT;
-    }
-    object.setCollisionFlags(flags);
-    // Pairs are chosen by the filter callback, so every body is in every group.
-    w.world.addRigidBody(&object, btBroadphaseProxy::DefaultFilter,
-                         btBroadphaseProxy::AllFilter);
-    body.object.get_deleter().world = &w.world;
 
-    if (body.kind == BodyKind::Kinematic) {
-        // Led by its transform, it must never fall asleep where it is left.
-        object.setActivationState(DISABLE_DEACTIVATION);
-        if (drives) rb->driver_ = &body;
-    } else if (body.kind == BodyKind::Dynamic) {
-        object.setSleepingThresholds(kSleepLinear, kSleepAngular);
-        rb->driver_ = &body;
-        ApplySettings(*rb);
-        object.setLinearVelocity(ToBt(rb->velocity_));
-        object.setAngularVelocity(ToBt(rb->angularVelocity_));
+    if (body.kind == BodyKind::Static) {
+        // Kept out of the world's object list, in the broadphase alone: Bullet walks that
+        // list several times a step, and a road holds hundreds of static triggers.
+        auto* object = new btCollisionObject();
+        body.object = detail::BodyObject(object, detail::Detach{&w.world});
+        object->setCollisionShape(body.shape.get());
+        object->setWorldTransform(placed);
+        object->setInterpolationWorldTransform(placed);
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  (body.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        object->setActivationState(ISLAND_SLEEPING);
+        object->setUserPointer(&body);
+        w.PlaceStatic(*object);
+    } else {
+        const float mass = body.kind == BodyKind::Dynamic ? rb->mass_ : 0.f;
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.f)
+            body.shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body.shape.get(), inertia);
+        info.m_startWorldTransform = placed;
+        auto* object = new btRigidBody(info);
+        body.object = detail::BodyObject(object, detail::Detach{});
+        body.rigid = object;
+        object->setUserPointer(&body);
+        int flags = object->getCollisionFlags();
+        if (body.trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (body.kind == BodyKind::Kinematic) {
+            flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) |
+                    btCollisionObject::CF_KINEMATIC_OBJECT;
+        }
+        object->setCollisionFlags(flags);
+        // Pairs are chosen by the filter callback, so every body is in every group.
+        w.world.addRigidBody(object, btBroadphaseProxy::DefaultFilter,
+                             btBroadphaseProxy::AllFilter);
+        body.object.get_deleter().world = &w.world;
+        if (body.kind == BodyKind::Kinematic) {
+            // Led by its transform, it must never fall asleep where it is left.
+            object->setActivationState(DISABLE_DEACTIVATION);
+            if (drives)
+                rb->driver_ = &body;
+        } else {
+            object->setSleepingThresholds(kSleepLinear, kSleepAngular);
+            rb->driver_ = &body;
+            ApplySettings(*rb);
+            object->setLinearVelocity(ToBt(rb->velocity_));
+            object->setAngularVelocity(ToBt(rb->angularVelocity_));
+        }
     }
 
     body.serial = serial != 0 ? serial : ++w.lastSerial;
@@ -178,19 +275,21 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     body.index = static_cast<uint32_t>(w.bodies.size());
     w.bodies.push_back(std::move(owned));
     w.Track(body, pose);
-    if (body.kind == BodyKind::Static) w.WakeAround(object);
+    if (body.kind == BodyKind::Static)
+        w.WakeAround(*body.object);
     return true;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
     PhysicsBody* body = collider.body_;
-    if (body == nullptr) return;
+    if (body == nullptr)
+        return;
     Impl& w = *impl_;
     if (Rigidbody* rb = body->rigidbody; rb != nullptr && rb->driver_ == body) {
         // Kept for the body it gets next, should it come back.
         if (body->kind == BodyKind::Dynamic) {
-            rb->velocity_ = FromBt(body->object->getLinearVelocity());
-            rb->angularVelocity_ = FromBt(body->object->getAngularVelocity());
+            rb->velocity_ = FromBt(body->rigid->getLinearVelocity());
+            rb->angularVelocity_ = FromBt(body->rigid->getAngularVelocity());
         }
         rb->driver_ = nullptr;
     }
@@ -210,14 +309,16 @@ void PhysicsWorld::Remove(Collider& collider) {
 void PhysicsWorld::Rebuild(Collider& collider) {
     const uint32_t serial = collider.serial_;
     Remove(collider);
-    if (collider.wantsWorld_ && collider.isActiveAndEnabled()) Add(collider, serial);
+    if (collider.wantsWorld_ && collider.isActiveAndEnabled())
+        Add(collider, serial);
 }
 
 void PhysicsWorld::ApplySettings(Rigidbody& rb) {
     PhysicsBody* body = rb.driver_;
-    if (body == nullptr || body->kind != BodyKind::Dynamic) return;
+    if (body == nullptr || body->kind != BodyKind::Dynamic)
+        return;
     Impl& w = *impl_;
-    btRigidBody& object = *body->object;
+    btRigidBody& object = *body->rigid;
     btVector3 inertia(0, 0, 0);
     body->shape->calculateLocalInertia(rb.mass_, inertia);
     object.setMassProps(rb.mass_, inertia);
@@ -235,15 +336,18 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
 }
 
 void PhysicsWorld::FixedStep(float step) {
-    if (!(step > 0.f)) return;
+    if (!(step > 0.f))
+        return;
     Impl& w = *impl_;
     if (step != w.step) {
         w.step = step;
         for (SyncEntry& e : w.dynamics) {
-            if (e.body->rigidbody != nullptr) ApplySettings(*e.body->rigidbody);
+            if (e.body->rigidbody != nullptr)
+                ApplySettings(*e.body->rigidbody);
         }
     }
     SyncBeforeStep();
+    w.touching.clear();
     w.world.stepSimulation(step, 0);
     ++w.steps;
     SyncAfterStep();
@@ -253,27 +357,23 @@ void PhysicsWorld::FixedStep(float step) {
 
 void PhysicsWorld::SyncBeforeStep() {
     Impl& w = *impl_;
+    // Only transforms stamped since the last look can have moved; for the others (most of a
+    // road) this costs a couple of loads each.
+    const uint64_t since = w.lookedAt;
+    w.lookedAt = Transform::lastChangeStamp();
     for (SyncEntry& e : w.followers) {
-        const Pose now = detail::WorldPose(*e.transform);
-        if (now == e.pose || !detail::IsFinite(now)) continue;
-        if (now.scale != e.pose.scale) {
-            w.rebuilds.push_back(e.body);
-            continue;
-        }
-        e.pose = now;
-        if (e.body->kind == BodyKind::Static) w.WakeAround(*e.object);
-        e.object->setWorldTransform(detail::BodyTransform(now, e.body->center));
-        // Kinematic bodies never sleep, so the step refreshes their boxes anyway.
-        if (e.body->kind == BodyKind::Static) {
-            w.world.updateSingleAabb(e.object);
-            w.WakeAround(*e.object);
-        }
+        if (detail::ChangedSince(*e.transform, since))
+            w.Follow(e);
     }
     for (SyncEntry& e : w.dynamics) {
-        e.body->velocityBeforeStep = FromBt(e.object->getLinearVelocity());
+        btRigidBody& object = *e.body->rigid;
+        e.body->velocityBeforeStep = FromBt(object.getLinearVelocity());
+        if (!detail::ChangedSince(*e.transform, since))
+            continue;
         const Pose now = detail::WorldPose(*e.transform);
-        if (now == e.pose || !detail::IsFinite(now)) continue;
-        if (now.scale != e.pose.scale) {
+        if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))
+            continue;
+        if (!detail::SameBits(now.scale, e.pose.scale)) {
             w.rebuilds.push_back(e.body);
             continue;
         }
@@ -281,18 +381,20 @@ void PhysicsWorld::SyncBeforeStep() {
         // the body jumps there and keeps its velocity.
         e.pose = now;
         const btTransform placed = detail::BodyTransform(now, e.body->center);
-        e.object->setWorldTransform(placed);
-        e.object->setInterpolationWorldTransform(placed);
-        e.object->activate();
+        object.setWorldTransform(placed);
+        object.setInterpolationWorldTransform(placed);
+        object.activate();
     }
-    for (PhysicsBody* body : w.rebuilds) Rebuild(*body->collider);
+    for (PhysicsBody* body : w.rebuilds)
+        Rebuild(*body->collider);
     w.rebuilds.clear();
 }
 
 void PhysicsWorld::SyncAfterStep() {
     Impl& w = *impl_;
     for (SyncEntry& e : w.dynamics) {
-        if (!e.object->isActive()) continue;
+        if (!e.object->isActive())
+            continue;
         const btTransform& t = e.object->getWorldTransform();
         const Quaternion rotation = FromBt(t.getRotation());
         const Vector3 position =

@@ -30,17 +30,23 @@ bool Rigidbody::Dynamic() const {
 }
 
 void Rigidbody::ApplySettings() {
-    if (Dynamic()) driver_->collider->world_->ApplySettings(*this);
+    if (Dynamic())
+        driver_->collider->world_->ApplySettings(*this);
 }
 
 void Rigidbody::Rebuild() {
     std::vector<Collider*> colliders = gameObject().GetComponentsInChildren<Collider>(true);
-    for (Collider* c : colliders) c->RebuildBody();
+    for (Collider* c : colliders)
+        c->RebuildBody();
 }
 
-void Rigidbody::OnActivate() { Rebuild(); }
+void Rigidbody::OnActivate() {
+    Rebuild();
+}
 
-void Rigidbody::OnDeactivate() { Rebuild(); }
+void Rigidbody::OnDeactivate() {
+    Rebuild();
+}
 
 void Rigidbody::SetMass(float mass) {
     mass_ = mass > kMinMass ? mass : kMinMass;
@@ -53,9 +59,11 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
-    if (kinematic_ == kinematic) return;
+    if (kinematic_ == kinematic)
+        return;
     kinematic_ = kinematic;
-    if (isActiveAndEnabled()) Rebuild();
+    if (isActiveAndEnabled())
+        Rebuild();
 }
 
 void Rigidbody::SetDrag(float drag) {
@@ -69,32 +77,37 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
 }
 
 Vector3 Rigidbody::velocity() const {
-    return driver_ != nullptr ? FromBt(driver_->object->getLinearVelocity()) : velocity_;
+    return driver_ != nullptr ? FromBt(driver_->rigid->getLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::SetVelocity(Vector3 velocity) {
-    if (kinematic_ || !IsFinite(velocity)) return;
+    if (kinematic_ || !IsFinite(velocity))
+        return;
     velocity_ = velocity;
-    if (!Dynamic()) return;
-    driver_->object->setLinearVelocity(ToBt(velocity));
-    driver_->object->activate();
+    if (!Dynamic())
+        return;
+    driver_->rigid->setLinearVelocity(ToBt(velocity));
+    driver_->rigid->activate();
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return driver_ != nullptr ? FromBt(driver_->object->getAngularVelocity()) : angularVelocity_;
+    return driver_ != nullptr ? FromBt(driver_->rigid->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {
-    if (kinematic_ || !IsFinite(angularVelocity)) return;
+    if (kinematic_ || !IsFinite(angularVelocity))
+        return;
     angularVelocity_ = angularVelocity;
-    if (!Dynamic()) return;
-    driver_->object->setAngularVelocity(ToBt(angularVelocity));
-    driver_->object->activate();
+    if (!Dynamic())
+        return;
+    driver_->rigid->setAngularVelocity(ToBt(angularVelocity));
+    driver_->rigid->activate();
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    if (!Dynamic() || !IsFinite(force)) return;
-    btRigidBody& body = *driver_->object;
+    if (!Dynamic() || !IsFinite(force))
+        return;
+    btRigidBody& body = *driver_->rigid;
     switch (mode) {
         case ForceMode::Force:
             body.applyCentralForce(ToBt(force));
@@ -113,8 +126,9 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    if (!Dynamic() || !IsFinite(torque)) return;
-    btRigidBody& body = *driver_->object;
+    if (!Dynamic() || !IsFinite(torque))
+        return;
+    btRigidBody& body = *driver_->rigid;
     switch (mode) {
         case ForceMode::Force:
             body.applyTorque(ToBt(torque));
@@ -132,14 +146,21 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     body.activate();
 }
 
-void Rigidbody::MovePosition(Vector3 position) { transform().SetPosition(position); }
+void Rigidbody::MovePosition(Vector3 position) {
+    transform().SetPosition(position);
+}
 
-void Rigidbody::MoveRotation(Quaternion rotation) { transform().SetRotation(rotation); }
+void Rigidbody::MoveRotation(Quaternion rotation) {
+    transform().SetRotation(rotation);
+}
 
-bool Rigidbody::IsSleeping() const { return Dynamic() && !driver_->object->isActive(); }
+bool Rigidbody::IsSleeping() const {
+    return Dynamic() && !driver_->rigid->isActive();
+}
 
 void Rigidbody::WakeUp() {
-    if (Dynamic()) driver_->object->activate();
+    if (Dynamic())
+        driver_->rigid->activate();
 }
 
 }  // namespace engine

@@ -37,11 +37,13 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetPosition(Vector3 worldPosition) {
     localPosition_ =
         parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+    Changed();
 }
 
 void Transform::SetRotation(Quaternion worldRotation) {
     localRotation_ =
         parent_ != nullptr ? Inverse(parent_->rotation()) * worldRotation : worldRotation;
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation) {
@@ -121,6 +123,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ =
             parent != nullptr ? DivideScale(worldScale, parent->lossyScale()) : worldScale;
     }
+    Changed();
     scene.walkDirty_ = true;
     scene.RefreshActivation(*owner_, parent == nullptr || parent->owner_->activeInHierarchy_);
     return true;

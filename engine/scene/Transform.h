@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,10 +27,26 @@ class Transform {
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Changed();
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Changed();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Changed();
+    }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+    // Rises with every change of this transform's own placement or parent, drawn from one
+    // counter for all transforms: the world placement has changed since counter value c only
+    // if this stamp or an ancestor's is above c. Lets the physics sync pass over hundreds of
+    // still objects without reading their placements.
+    uint64_t changeStamp() const { return stamp_; }
+    static uint64_t lastChangeStamp() { return lastStamp_; }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -82,6 +99,9 @@ class Transform {
     friend class SceneObject;
 
     Vector3 ApplyLocalInverse(Vector3 p) const;
+    void Changed() { stamp_ = ++lastStamp_; }
+
+    static inline uint64_t lastStamp_ = 0;
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -89,6 +109,7 @@ class Transform {
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

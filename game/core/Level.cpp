@@ -107,8 +107,8 @@ void Level::ValidateLevelPart() {
             LevelPart* previous = levelParts[i - 1].get();
             part->Backward = previous;
             if (previous != nullptr) {
-                part->transform().SetRotation(
-                    engine::Quaternion::LookRotation(previous->OutDirection(), engine::Vector3::Up()));
+                part->transform().SetRotation(engine::Quaternion::LookRotation(
+                    previous->OutDirection(), engine::Vector3::Up()));
                 part->transform().SetPosition(previous->EndPoint());
             }
         }

@@ -1,6 +1,12 @@
 #include "game/road/CurvePath.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace RoadCreator {
 
@@ -11,6 +17,67 @@ namespace {
 constexpr size_t kMaxPoints = 1 << 20;
 // Below this a reflection plane has no direction worth the name (see the frames below).
 constexpr float kDegenerate = 1e-12f;
+
+inline Vector3 Bezier(Vector3 p0, Vector3 p1, Vector3 p2, float t) {
+    const float a = 1.0f - t;
+    return (a * a) * p0 + ((a + a) * t) * p1 + (t * t) * p2;
+}
+
+constexpr int kBlock = 64;
+
+// A block of curve samples in columns, with the length of the step that leads to each. The
+// sums are Bezier's and engine::Distance's, term for term in the same order, so a sample comes
+// out with the same bits either way.
+struct Sample {
+    float t[kBlock];
+    float x[kBlock];
+    float y[kBlock];
+    float z[kBlock];
+    float squared[kBlock];
+    float length[kBlock];
+
+    void Fill(Vector3 p0, Vector3 p1, Vector3 p2, int first, int count, int n, Vector3 before) {
+        for (int k = 0; k < count; ++k) {
+            t[k] = static_cast<float>(first + k) / static_cast<float>(n);
+            const float a = 1.0f - t[k];
+            const float w0 = a * a;
+            const float w1 = (a + a) * t[k];
+            const float w2 = t[k] * t[k];
+            x[k] = p0.x * w0 + p1.x * w1 + p2.x * w2;
+            y[k] = p0.y * w0 + p1.y * w1 + p2.y * w2;
+            z[k] = p0.z * w0 + p1.z * w1 + p2.z * w2;
+        }
+        const Vector3 d0 = before - Vector3{x[0], y[0], z[0]};
+        squared[0] = d0.x * d0.x + d0.y * d0.y + d0.z * d0.z;
+        for (int k = 1; k < count; ++k) {
+            const float dx = x[k - 1] - x[k];
+            const float dy = y[k - 1] - y[k];
+            const float dz = z[k - 1] - z[k];
+            squared[k] = dx * dx + dy * dy + dz * dz;
+        }
+        SquareRoots(count);
+        // engine::Distance takes another way where the squares overflow; so do we.
+        for (int k = 0; k < count; ++k) {
+            if (!(squared[k] <= std::numeric_limits<float>::max()))
+                length[k] = engine::Distance(k == 0 ? before : At(k - 1), At(k));
+        }
+    }
+
+    Vector3 At(int k) const { return {x[k], y[k], z[k]}; }
+
+  private:
+    void SquareRoots(int count) {
+        int k = 0;
+#if defined(__SSE__)
+        // std::sqrt keeps its errno path, which stops the compiler from vectorizing it; the
+        // packed root is the same correctly rounded value.
+        for (; k + 4 <= count; k += 4)
+            _mm_storeu_ps(length + k, _mm_sqrt_ps(_mm_loadu_ps(squared + k)));
+#endif
+        for (; k < count; ++k)
+            length[k] = std::sqrt(squared[k]);
+    }
+};
 }  // namespace
 
 Vector3 CurvePath::GetPointAtTime(float t) const {
@@ -27,8 +94,7 @@ void CurvePath::Create(std::vector<Vector3> controlPoints, float spacing_, float
 Vector3 CurvePath::GetPointOnCurve(float t) const {
     if (points.size() < 3)
         return points.empty() ? Vector3{} : points[0];
-    const float a = 1.0f - t;
-    return (a * a) * points[0] + ((a + a) * t) * points[1] + (t * t) * points[2];
+    return Bezier(points[0], points[1], points[2], t);
 }
 
 Vector3 CurvePath::EvaluateCurveDerivative(float t) const {
@@ -52,23 +118,43 @@ void CurvePath::CalculateEvenlySpacedPoints() {
 
     // The plain sum, not the mean: the count depends on where the corner lies in the section.
     const Vector3 S = p0 + p1 + p2;
-    const int n = Walkable() ? StepCount((engine::Distance(p0, S) + engine::Distance(p2, S)) *
-                                         resolution * 10.0f)
-                             : 0;
-    for (int i = 1; i <= n && evenlySpacedPoints.size() < kMaxPoints; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(n);
-        const Vector3 q = GetPointOnCurve(t);
-        distanceSinceLastEvenPoint += engine::Distance(previousPoints, q);
-        while (distanceSinceLastEvenPoint >= spacing && evenlySpacedPoints.size() < kMaxPoints) {
-            const float overshoot = distanceSinceLastEvenPoint - spacing;
-            const Vector3 e = q + engine::Normalize(previousPoints - q) * overshoot;
-            evenlySpacedPoints.push_back(e);
-            tangents.push_back(engine::Normalize(EvaluateCurveDerivative(t + overshoot / spacing)));
-            previousPoints = e;
-            distanceSinceLastEvenPoint = overshoot;
+    const int n =
+        Walkable()
+            ? StepCount((engine::Distance(p0, S) + engine::Distance(p2, S)) * resolution * 10.0f)
+            : 0;
+    // Corners far from the section's origin take hundreds of thousands of samples, so the
+    // samples and the steps between them are worked out a block at a time in plain loops the
+    // compiler can vectorize, and between the rare points the walk only adds up the steps.
+    // That is the one-by-one walk exactly: each sample's step starts from the sample before
+    // it, because the walk goes back to the sample whatever points it placed on the way.
+    Sample block;
+    Vector3 before = p0;
+    float walked = 0.0f;
+    size_t placed = evenlySpacedPoints.size();
+    for (int first = 1; first <= n && placed < kMaxPoints; first += kBlock) {
+        const int count = n - first + 1 < kBlock ? n - first + 1 : kBlock;
+        block.Fill(p0, p1, p2, first, count, n, before);
+        for (int k = 0; k < count && placed < kMaxPoints; ++k) {
+            walked += block.length[k];
+            if (!(walked >= spacing))
+                continue;
+            const Vector3 q = block.At(k);
+            Vector3 previous = k == 0 ? before : block.At(k - 1);
+            while (walked >= spacing && placed < kMaxPoints) {
+                const float overshoot = walked - spacing;
+                const Vector3 e = q + engine::Normalize(previous - q) * overshoot;
+                evenlySpacedPoints.push_back(e);
+                tangents.push_back(
+                    engine::Normalize(EvaluateCurveDerivative(block.t[k] + overshoot / spacing)));
+                ++placed;
+                previous = e;
+                walked = overshoot;
+            }
         }
-        previousPoints = q;
+        before = block.At(count - 1);
     }
+    previousPoints = before;
+    distanceSinceLastEvenPoint = walked;
 
     // Rotation-minimizing frames by double reflection. Where two points coincide or the tangent
     // already is the reflected one, a reflection plane has no direction: that step carries the

@@ -106,9 +106,9 @@ Vector3 GroupPath::GetPointAtTime(float t) {
     // the clamped lerp then lands on the end point.
     const float steps = std::floor(t / segmentLength);
     const int last = N - 2;
-    indexAtTime = steps < 0.0f ? 0 : (steps > static_cast<float>(last) ? last : static_cast<int>(steps));
-    percentBetweenIndices =
-        (t - segmentLength * static_cast<float>(indexAtTime)) / segmentLength;
+    indexAtTime =
+        steps < 0.0f ? 0 : (steps > static_cast<float>(last) ? last : static_cast<int>(steps));
+    percentBetweenIndices = (t - segmentLength * static_cast<float>(indexAtTime)) / segmentLength;
     const size_t i = static_cast<size_t>(indexAtTime);
     return transform().TransformPoint(
         engine::Lerp(evenlySpacedPoints[i], evenlySpacedPoints[i + 1], percentBetweenIndices));

@@ -35,7 +35,8 @@ void LinearPath::CalculateEvenlySpacedPoints() {
     evenlySpacedPoints.reserve(static_cast<size_t>(n) + 1);
     tangents.reserve(tangents.size() + static_cast<size_t>(n));
     normals.reserve(normals.size() + static_cast<size_t>(n));
-    const Vector3 normal = -engine::Normalize(engine::Cross(u, engine::Normalize(engine::Cross(u, Y))));
+    const Vector3 normal =
+        -engine::Normalize(engine::Cross(u, engine::Normalize(engine::Cross(u, Y))));
     for (int i = 1; i <= n; ++i) {
         evenlySpacedPoints.push_back(
             engine::Lerp(p0, p1, static_cast<float>(i) / static_cast<float>(n)));

@@ -96,9 +96,16 @@ class Locator {
         std::vector<std::string> keys;
     };
 
+    // A finished member no longer names where the parser is: an error after it lies in the
+    // enclosing object or array.
     bool Value() {
-        if (!stack_.empty() && stack_.back().array)
-            ++stack_.back().count;
+        if (stack_.empty())
+            return true;
+        Frame& f = stack_.back();
+        if (f.array)
+            ++f.count;
+        else
+            f.key.clear();
         return true;
     }
     bool Open(bool array) {
@@ -150,8 +157,8 @@ class Reader {
         if (!std::isfinite(d))
             return Fail(field, "must be a finite number");
         if (d < lo || d > hi || (loOpen && d == lo)) {
-            return Fail(field, Shown(d) + " is out of range (allowed: " +
-                                   (loOpen ? "above " : "") + Shown(lo) + " to " + Shown(hi) + ")");
+            return Fail(field, Shown(d) + " is out of range (allowed: " + (loOpen ? "above " : "") +
+                                   Shown(lo) + " to " + Shown(hi) + ")");
         }
         out = static_cast<float>(d);
         return true;
@@ -228,12 +235,12 @@ class Reader {
         const bool group = e.kind == ElementKind::Group;
         const bool doors = e.kind == ElementKind::Doors;
         if (!KnownKeys(v, path,
-                       group   ? std::initializer_list<std::string_view>{"kind", "position",
-                                                                       "offset", "children"}
-                       : doors ? std::initializer_list<std::string_view>{"kind", "position",
-                                                                         "offset", "goodSide"}
-                               : std::initializer_list<std::string_view>{"kind", "position",
-                                                                         "offset"}))
+                       group ? std::initializer_list<std::string_view>{"kind", "position", "offset",
+                                                                       "children"}
+                       : doors
+                           ? std::initializer_list<std::string_view>{"kind", "position", "offset",
+                                                                     "goodSide"}
+                           : std::initializer_list<std::string_view>{"kind", "position", "offset"}))
             return false;
 
         const auto position = v.find("position");
@@ -266,9 +273,16 @@ class Reader {
 
     bool Layout(const json& root, RoadLayout& layout) {
         if (!root.is_object())
-            return Fail(std::string(kTopLevel), std::string("must be an object, not ") + Article(root));
-        if (!KnownKeys(root, "", {"points", "turnCurvePercent", "thickness", "speed", "elements"}))
+            return Fail(std::string(kTopLevel),
+                        std::string("must be an object, not ") + Article(root));
+        if (!KnownKeys(root, "",
+                       {"name", "points", "turnCurvePercent", "thickness", "speed", "elements"}))
             return false;
+        if (const auto it = root.find("name"); it != root.end()) {
+            if (!it->is_string())
+                return Fail("name", std::string("must be a string, not ") + Article(*it));
+            layout.name = it->get<std::string>();
+        }
         const auto points = root.find("points");
         if (points == root.end())
             return Fail("points", "missing (a section needs at least 2 control points)");
@@ -279,8 +293,7 @@ class Reader {
                 return false;
         }
         if (const auto it = root.find("thickness"); it != root.end()) {
-            if (!Number(*it, "thickness", 0.0, LayoutLimits::kMaxThickness, layout.thickness,
-                        true))
+            if (!Number(*it, "thickness", 0.0, LayoutLimits::kMaxThickness, layout.thickness, true))
                 return false;
         }
         if (const auto it = root.find("speed"); it != root.end()) {

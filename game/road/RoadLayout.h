@@ -13,7 +13,8 @@ namespace RoadCreator {
 
 // One road section as a layout file holds it (JSON):
 //
-//   {"points": [[x, y, z], ...],       control points in the section's local space, 2 or more
+//   {"name": "Zigzag",                 what the layout is called, optional
+//    "points": [[x, y, z], ...],       control points in the section's local space, 2 or more
 //    "turnCurvePercent": 0.2,          0..0.5, optional
 //    "thickness": 5,                   > 0, optional
 //    "speed": 10,                      >= 0, optional
@@ -41,6 +42,7 @@ struct ElementLayout {
 };
 
 struct RoadLayout {
+    std::string name;
     std::vector<engine::Vector3> points;
     float turnCurvePercent = 0.2f;
     float thickness = 5.0f;

@@ -79,8 +79,7 @@ GroupPath& BuildRoadSection(engine::Scene& scene, const RoadLayout& layout,
         scene.CreateObject("RoadSection", parent != nullptr ? &parent->gameObject() : nullptr);
     auto& renderer = object.AddComponent<engine::MeshRenderer>();
     renderer.materials = {engine::Material::Create("RoadSurface", engine::Color::Gray()),
-                          engine::Material::Create("RoadWall", {0.3f, 0.3f, 0.35f, 1.0f}),
-                          nullptr};
+                          engine::Material::Create("RoadWall", {0.3f, 0.3f, 0.35f, 1.0f}), nullptr};
     auto& section = object.AddComponent<GroupPath>();
     section.points = layout.points;
     section.SetTurnCurvePercent(layout.turnCurvePercent);
@@ -91,10 +90,11 @@ GroupPath& BuildRoadSection(engine::Scene& scene, const RoadLayout& layout,
 }
 
 engine::Template RoadSectionTemplate(std::string name, RoadLayout layout) {
-    return engine::Template(std::move(name),
-                            [layout = std::move(layout)](engine::Scene& scene) -> engine::SceneObject& {
-                                return BuildRoadSection(scene, layout).gameObject();
-                            });
+    return engine::Template(
+        std::move(name),
+        [layout = std::move(layout)](engine::Scene& scene) -> engine::SceneObject& {
+            return BuildRoadSection(scene, layout).gameObject();
+        });
 }
 
 }  // namespace RoadCreator

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "support/Process.h"
 
@@ -49,9 +51,14 @@ TEST(HeadlessRun, RunsTheFramesAndLeavesTheStore) {
     const std::string data = (dir.path() / "D").string();
     auto r = RunGame({"--headless", "--frames", "600", "--seed", "7", "--data-dir", data});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto summary = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << r.out;
+    EXPECT_EQ(summary["frames"], 600);
     // 600 frames of 1/60 s as a float come to a hair over 10 s.
-    EXPECT_EQ(r.out.rfind("{\"frames\":600,\"seconds\":10.0000", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\"scene\":1,\"seed\":7}\n"), std::string::npos) << r.out;
+    EXPECT_NEAR(summary["seconds"].get<double>(), 10.0, 1e-5);
+    EXPECT_EQ(summary["scene"], 1);
+    EXPECT_EQ(summary["seed"], 7);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "D" / "progress.db"));
 }
 

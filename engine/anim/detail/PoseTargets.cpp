@@ -8,15 +8,17 @@
 
 namespace engine::detail {
 
-void CollectBindings(const AnimationClip& clip, std::vector<BindingSpec>& specs,
+void CollectBindings(const AnimationClip& clip, std::vector<PartBinding>& parts,
                      std::vector<uint16_t>& trackBindings) {
     trackBindings.clear();
     for (const Track& track : clip.tracks()) {
         size_t i = 0;
-        while (i < specs.size() && specs[i].path != track.path) ++i;
-        if (i == specs.size()) specs.push_back({track.path});
-        specs[i].rotation = specs[i].rotation || !track.rotations.empty();
-        specs[i].position = specs[i].position || !track.positions.empty();
+        while (i < parts.size() && parts[i].path != track.path)
+            ++i;
+        if (i == parts.size())
+            parts.push_back({track.path});
+        parts[i].rotation = parts[i].rotation || !track.rotations.empty();
+        parts[i].position = parts[i].position || !track.positions.empty();
         assert(i < UINT16_MAX && "a figure of more parts than anyone will build");
         trackBindings.push_back(static_cast<uint16_t>(i));
     }
@@ -24,23 +26,29 @@ void CollectBindings(const AnimationClip& clip, std::vector<BindingSpec>& specs,
 
 void SampleClip(const AnimationClip& clip, const std::vector<uint16_t>& trackBindings,
                 float seconds, PoseValue* pose) {
-    const std::vector<Track>& tracks = clip.tracks();
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        const Track& track = tracks[i];
+    const std::vector<TrackSampler>& samplers = clip.samplers();
+    for (size_t i = 0; i < samplers.size(); ++i) {
+        const TrackSampler& s = samplers[i];
         PoseValue& out = pose[trackBindings[i]];
-        if (!track.rotations.empty()) out.rotation = track.SampleRotation(seconds);
-        if (!track.positions.empty()) out.position = track.SamplePosition(seconds);
+        if (s.hasRotation())
+            out.rotation = s.Rotation(seconds);
+        if (s.hasPosition())
+            out.position = s.Position(seconds);
     }
 }
 
-void PoseTargets::Reset(const std::vector<BindingSpec>& specs) {
-    specs_ = &specs;
-    targets_.assign(specs.size(), Target{});
+void PoseTargets::Reset(const std::vector<PartBinding>& parts) {
+    parts_ = &parts;
+    targets_.assign(parts.size(), Target{});
+    for (size_t i = 0; i < parts.size(); ++i) {
+        targets_[i].rotation = parts[i].rotation;
+        targets_[i].position = parts[i].position;
+    }
 }
 
 SceneObject* PoseTargets::Find(SceneObject& root, size_t i) {
     Target& target = targets_[i];
-    const std::string& path = (*specs_)[i].path;
+    const std::string& path = (*parts_)[i].path;
     Transform* t = path.empty() ? &root.transform() : root.transform().Find(path);
     if (t == nullptr) {
         if (!target.warned) {
@@ -60,18 +68,22 @@ SceneObject* PoseTargets::Find(SceneObject& root, size_t i) {
 
 void PoseTargets::Resolve(SceneObject& root) {
     for (size_t i = 0; i < targets_.size(); ++i) {
-        if (targets_[i].object.get() == nullptr) Find(root, i);
+        if (targets_[i].object.get() == nullptr)
+            Find(root, i);
     }
 }
 
 void PoseTargets::Write(SceneObject& root, const PoseValue* pose) {
-    const std::vector<BindingSpec>& specs = *specs_;
     for (size_t i = 0; i < targets_.size(); ++i) {
-        SceneObject* object = targets_[i].object.get();
-        if (object == nullptr && (object = Find(root, i)) == nullptr) continue;
+        const Target& target = targets_[i];
+        SceneObject* object = target.object.get();
+        if (object == nullptr && (object = Find(root, i)) == nullptr)
+            continue;
         Transform& t = object->transform();
-        if (specs[i].rotation) t.SetLocalRotation(pose[i].rotation);
-        if (specs[i].position) t.SetLocalPosition(pose[i].position);
+        if (target.rotation)
+            t.SetLocalRotation(pose[i].rotation);
+        if (target.position)
+            t.SetLocalPosition(pose[i].position);
     }
 }
 

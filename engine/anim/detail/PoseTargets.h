@@ -16,7 +16,7 @@ class SceneObject;
 namespace engine::detail {
 
 // One animated part of a figure and the channels some clip keys on it.
-struct BindingSpec {
+struct PartBinding {
     std::string path;
     bool rotation = false;
     bool position = false;
@@ -27,9 +27,9 @@ struct PoseValue {
     Vector3 position;
 };
 
-// Adds the parts the clip's tracks name to specs (equal paths share one binding) and gives
+// Adds the parts the clip's tracks name to parts (equal paths share one binding) and gives
 // each track its binding index in trackBindings.
-void CollectBindings(const AnimationClip& clip, std::vector<BindingSpec>& specs,
+void CollectBindings(const AnimationClip& clip, std::vector<PartBinding>& parts,
                      std::vector<uint16_t>& trackBindings);
 
 // Overwrites, in pose, the channels the clip keys, sampled `seconds` into it.
@@ -40,10 +40,10 @@ void SampleClip(const AnimationClip& clip, const std::vector<uint16_t>& trackBin
 // a part that is destroyed (an outfit swap) is looked up again by its path, and one that cannot
 // be found is looked for again each frame until it appears, after one log line.
 class PoseTargets {
-public:
-    // Sizes every table; the specs must outlive this (they belong to the controller or clip
+  public:
+    // Sizes every table; the parts must outlive this (they belong to the controller or clip
     // player that holds both).
-    void Reset(const std::vector<BindingSpec>& specs);
+    void Reset(const std::vector<PartBinding>& parts);
     size_t size() const { return targets_.size(); }
     // The part's local placement when it was found: what a state that does not key the part
     // puts back.
@@ -52,15 +52,17 @@ public:
     void Resolve(SceneObject& root);
     void Write(SceneObject& root, const PoseValue* pose);
 
-private:
+  private:
     struct Target {
         Ref<SceneObject> object;
         PoseValue rest;
+        bool rotation = false;
+        bool position = false;
         bool warned = false;
     };
     SceneObject* Find(SceneObject& root, size_t i);
 
-    const std::vector<BindingSpec>* specs_ = nullptr;
+    const std::vector<PartBinding>* parts_ = nullptr;
     std::vector<Target> targets_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/PhysicsBody.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <string>
 
@@ -15,7 +17,9 @@ namespace {
 // Below this a shape has no volume Bullet can work with.
 constexpr float kMinExtent = 1e-3f;
 
-float Largest(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float Largest(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 void Refuse(const SceneObject& owner, const std::string& why) {
     Log::Error("mesh collider on \"" + owner.name() + "\" left out of physics: " + why);
@@ -44,7 +48,8 @@ BuiltShape BuildMesh(const Mesh* mesh, Vector3 scale, const SceneObject& owner) 
     }
     data->indices.reserve(mesh->indexCount());
     for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
-        for (uint32_t i : mesh->GetTriangles(sub)) data->indices.push_back(static_cast<int>(i));
+        for (uint32_t i : mesh->GetTriangles(sub))
+            data->indices.push_back(static_cast<int>(i));
     }
     if (data->indices.empty()) {
         Refuse(owner, "mesh \"" + mesh->name() + "\" has no triangles");
@@ -61,15 +66,39 @@ BuiltShape BuildMesh(const Mesh* mesh, Vector3 scale, const SceneObject& owner) 
 
 }  // namespace
 
-Pose WorldPose(const Transform& t) {
-    Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
-    for (const Transform* a = t.parent(); a != nullptr; a = a->parent()) {
-        pose.position = a->localRotation() * Scale(a->localScale(), pose.position) +
-                        a->localPosition();
-        pose.rotation = a->localRotation() * pose.rotation;
-        pose.scale = Scale(a->localScale(), pose.scale);
+void Detach::operator()(btCollisionObject* object) const {
+    if (world != nullptr) {
+        if (btRigidBody* body = btRigidBody::upcast(object)) {
+            world->removeRigidBody(body);
+        } else if (btBroadphaseProxy* proxy = object->getBroadphaseHandle()) {
+            btBroadphaseInterface* broadphase = world->getBroadphase();
+            broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                       world->getDispatcher());
+            broadphase->destroyProxy(proxy, world->getDispatcher());
+            object->setBroadphaseHandle(nullptr);
+        }
     }
-    return pose;
+    delete object;
+}
+
+bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const auto* sa = static_cast<const btConvexShape*>(a.getCollisionShape());
+    const auto* sb = static_cast<const btConvexShape*>(b.getCollisionShape());
+    const btTransform& ta = a.getWorldTransform();
+    const btTransform& tb = b.getWorldTransform();
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero())
+        guess.setValue(1, 0, 0);
+    // The cores without their margins: a sphere is its centre, a box its box less the
+    // rounding. The shapes overlap when the cores come closer than the two margins.
+    btGjkEpaSolver2::sResults result;
+    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, result)) {
+        return result.distance < sa->getMargin() + sb->getMargin();
+    }
+    if (result.status == btGjkEpaSolver2::sResults::Penetrating)
+        return true;
+    // GJK gave up on a degenerate case: the full penetration test decides.
+    return btGjkEpaSolver2::Penetration(sa, ta, sb, tb, guess, result);
 }
 
 bool IsFinite(const Pose& p) {
@@ -88,7 +117,8 @@ BuiltShape BuildShape(const ColliderShape& desc, Vector3 scale, const SceneObjec
     switch (desc.kind) {
         case ColliderShape::Kind::Box: {
             Vector3 half = Scale(desc.size, scale) * 0.5f;
-            half = {std::max(std::fabs(half.x), kMinExtent), std::max(std::fabs(half.y), kMinExtent),
+            half = {std::max(std::fabs(half.x), kMinExtent),
+                    std::max(std::fabs(half.y), kMinExtent),
                     std::max(std::fabs(half.z), kMinExtent)};
             // Bullet keeps the outer size and shrinks its rounding margin for thin boxes.
             built.shape = std::make_unique<btBoxShape>(ToBt(half));
@@ -122,9 +152,12 @@ BuiltShape BuildShape(const ColliderShape& desc, Vector3 scale, const SceneObjec
 }
 
 bool Interacts(const PhysicsBody& a, const PhysicsBody& b) {
-    if (a.kind == BodyKind::Static && b.kind == BodyKind::Static) return false;
-    if (a.rigidbody != nullptr && a.rigidbody == b.rigidbody) return false;
-    if (a.trigger || b.trigger) return true;
+    if (a.kind == BodyKind::Static && b.kind == BodyKind::Static)
+        return false;
+    if (a.rigidbody != nullptr && a.rigidbody == b.rigidbody)
+        return false;
+    if (a.trigger || b.trigger)
+        return true;
     return a.kind == BodyKind::Dynamic || b.kind == BodyKind::Dynamic;
 }
 

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -13,44 +14,109 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 class Rigidbody;
-class Transform;
 }  // namespace engine
 
 namespace engine::detail {
 
 enum class BodyKind : uint8_t { Static, Kinematic, Dynamic };
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // An object's world placement as the world last saw or wrote it.
 struct Pose {
     Vector3 position;
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
-    friend bool operator==(const Pose&, const Pose&) = default;
 };
+// Bitwise: a -0 that differs from a 0 costs one needless push at most.
+inline uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+inline uint32_t Differs(Vector3 a, Vector3 b) {
+    return (Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z));
+}
+inline uint32_t Differs(Quaternion a, Quaternion b) {
+    return (Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z)) |
+           (Bits(a.w) ^ Bits(b.w));
+}
+inline bool SameBits(Vector3 a, Vector3 b) {
+    return Differs(a, b) == 0;
+}
+inline bool SamePose(const Pose& a, const Pose& b) {
+    return (Differs(a.position, b.position) | Differs(a.rotation, b.rotation) |
+            Differs(a.scale, b.scale)) == 0;
+}
 
 // Position, rotation and lossy scale in one walk up the parents, by the same sums as the
 // Transform getters, so a pose written and read back compares equal.
-Pose WorldPose(const Transform& transform);
+inline Pose WorldPose(const Transform& t) {
+    Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
+    for (const Transform* a = t.parent(); a != nullptr; a = a->parent()) {
+        pose.position =
+            a->localRotation() * Scale(a->localScale(), pose.position) + a->localPosition();
+        pose.rotation = a->localRotation() * pose.rotation;
+        pose.scale = Scale(a->localScale(), pose.scale);
+    }
+    return pose;
+}
+
+// Whether the transform or an ancestor changed after counter value `since`: a few loads per
+// level, where reading and comparing the placement would cost ten times as much.
+inline bool ChangedSince(const Transform& t, uint64_t since) {
+    for (const Transform* a = &t; a != nullptr; a = a->parent()) {
+        if (a->changeStamp() > since)
+            return true;
+    }
+    return false;
+}
+
+inline Pose LocalPose(const Transform& t) {
+    return {t.localPosition(), t.localRotation(), t.localScale()};
+}
+
+// The child's world pose from its parent's: what WorldPose gives, up to rounding.
+inline Pose Combine(const Pose& parent, const Pose& local) {
+    return {parent.rotation * Scale(parent.scale, local.position) + parent.position,
+            parent.rotation * local.rotation, Scale(parent.scale, local.scale)};
+}
+
+// How the sync loop sees a static or kinematic body's object; the scale must come out the
+// same bits every time, or a moving parent would rebuild the shape at each step.
+inline Pose FollowerPose(const Transform& t) {
+    const Transform* parent = t.parent();
+    return parent != nullptr ? Combine(WorldPose(*parent), LocalPose(t)) : LocalPose(t);
+}
+
 bool IsFinite(const Pose& pose);
 btTransform BodyTransform(const Pose& pose, Vector3 center);
 
-// Removes the body from its world before deleting it, so no body outlives its place there.
-struct RemoveFromWorld {
+// Takes the object out of the world before deleting it, so no object outlives its place
+// there. Static bodies live in the broadphase alone (see PhysicsWorld::Add), so for them that
+// place is a broadphase proxy.
+struct Detach {
     btDiscreteDynamicsWorld* world = nullptr;
-    void operator()(btRigidBody* body) const {
-        if (world != nullptr) world->removeRigidBody(body);
-        delete body;
-    }
+    void operator()(btCollisionObject* object) const;
 };
-using BodyObject = std::unique_ptr<btRigidBody, RemoveFromWorld>;
+using BodyObject = std::unique_ptr<btCollisionObject, Detach>;
+
+// Whether two convex shapes overlap, by GJK alone: a trigger needs a yes or no, never the
+// depth and contact points that the full narrowphase works out.
+bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b);
 
 // A mesh's triangles copied at the body's scale; the shape reads them in place.
 struct TriangleData {
@@ -73,6 +139,7 @@ struct PhysicsBody {
     Rigidbody* rigidbody = nullptr;
     BodyKind kind = BodyKind::Static;
     bool trigger = false;
+    bool convex = false;
     uint32_t serial = 0;
     // Places in the world's body list and in its follower or dynamic sync list.
     uint32_t index = 0;
@@ -85,6 +152,8 @@ struct PhysicsBody {
     std::unique_ptr<TriangleData> triangles;
     std::unique_ptr<btCollisionShape> shape;
     BodyObject object;
+    // The same object for kinematic and dynamic bodies; null for static ones.
+    btRigidBody* rigid = nullptr;
 };
 
 inline PhysicsBody* BodyOf(const btCollisionObject* object) {

@@ -26,14 +26,35 @@ struct PairFilter final : btOverlapFilterCallback {
 struct SyncEntry {
     PhysicsBody* body;
     Transform* transform;
-    btRigidBody* object;
+    btCollisionObject* object;
+    // The world pose last pushed to the body, or written from it.
     Pose pose;
 };
 
+// Two bodies touching in this step. Pairs with a trigger are tested on their own and have no
+// manifold; solid ones name the deepest point of theirs.
 struct Touch {
     uint64_t key;
+    const PhysicsBody* a;
+    const PhysicsBody* b;
     const btPersistentManifold* manifold;
     int point;
+};
+
+inline uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
+}
+
+// Sends pairs with a trigger between convex shapes to the GJK test, which notes a touch at
+// once, and everything else to Bullet's narrowphase.
+class Dispatcher final : public btCollisionDispatcher {
+  public:
+    Dispatcher(btCollisionConfiguration* configuration, std::vector<Touch>& touching);
+
+  private:
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info);
+    std::vector<Touch>& touching_;
 };
 
 struct ContactEvent {
@@ -57,8 +78,10 @@ struct ContactEvent {
 struct PhysicsWorld::Impl {
     Impl();
 
+    // Filled by the dispatcher during a step, then by the solid contacts after it.
+    std::vector<detail::Touch> touching;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    detail::Dispatcher dispatcher{&configuration, touching};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     // Before the world, whose pair cache holds on to it.
@@ -72,7 +95,6 @@ struct PhysicsWorld::Impl {
 
     // Reused every step, so a steady scene allocates nothing.
     std::vector<detail::PhysicsBody*> rebuilds;
-    std::vector<detail::Touch> touching;
     std::vector<uint64_t> touchingBefore;
     std::vector<detail::ContactEvent> events;
 
@@ -80,9 +102,15 @@ struct PhysicsWorld::Impl {
     // Drag is turned into Bullet's damping for this step length.
     float step = 0.02f;
     uint32_t lastSerial = 0;
+    // Transform::lastChangeStamp() when the transforms were last looked at.
+    uint64_t lookedAt = 0;
     uint64_t steps = 0;
 
     void Track(detail::PhysicsBody& body, const detail::Pose& pose);
+    // Out of line, so the loop over the bodies that stood still stays short.
+    [[gnu::noinline]] void Follow(detail::SyncEntry& entry);
+    // Puts a static body's box into the broadphase, or moves it there.
+    void PlaceStatic(btCollisionObject& object);
     void Untrack(detail::PhysicsBody& body);
     // Sleeping dynamic bodies near the object wake up: what held them may be gone.
     void WakeAround(const btCollisionObject& object);

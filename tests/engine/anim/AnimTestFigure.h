@@ -15,7 +15,7 @@ namespace animtest {
 // An engine with its animator system and figures of three parts: the root, "body" and
 // "body/armL".
 class AnimFixture : public ::testing::Test {
-protected:
+  protected:
     engine::SceneObject& MakeFigure(const std::string& name = "figure") {
         engine::SceneObject& root = scene.CreateObject(name);
         engine::SceneObject& body = scene.CreateObject("body", &root);
@@ -26,7 +26,8 @@ protected:
         return *figure.transform().Find("body/armL");
     }
     void Run(float dt, int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Frame(dt);
+        for (int i = 0; i < frames; ++i)
+            engine.Frame(dt);
     }
 
     engine::Engine engine;
@@ -51,17 +52,19 @@ inline std::shared_ptr<const engine::AnimationClip> ArmPose(float degrees, float
 inline ::testing::AssertionResult ArmAt(engine::SceneObject& figure, float degrees) {
     const engine::Quaternion q = figure.transform().Find("body/armL")->localRotation();
     const float off = engine::Angle(q, engine::Quaternion::Euler(degrees, 0, 0));
-    if (off <= 0.05f) return ::testing::AssertionSuccess();
+    if (off <= 0.05f)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "arm is " << off << " degrees away from " << degrees << " about x";
 }
 
 // Counts the events it receives and runs an optional action on each.
 class Receiver final : public engine::Component {
-public:
+  public:
     void Hit() {
         ++hits;
-        if (onHit) onHit();
+        if (onHit)
+            onHit();
     }
     int hits = 0;
     std::function<void()> onHit;

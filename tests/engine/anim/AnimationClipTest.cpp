@@ -11,6 +11,40 @@ using namespace engine;
 
 namespace {
 
+TEST(AnimationClip, SamplesBetweenAndBeyondItsKeys) {
+    const AnimationClip clip(
+        "c", 1, false,
+        {Track::Rotation("arm", {{0, {0, 0, 0}}, {0.5f, {90, 0, 0}}, {1, {0, 0, 0}}})
+             .WithPosition({{0, {0, 0, 0}}, {1, {0, 2, 0}}})});
+    const detail::TrackSampler& track = clip.samplers()[0];
+    const struct {
+        float time;
+        float degrees;
+        float y;
+    } cases[] = {{-1, 0, 0},        {0, 0, 0}, {0.25f, 45, 0.5f}, {0.5f, 90, 1},
+                 {0.75f, 45, 1.5f}, {1, 0, 2}, {3, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        EXPECT_LE(Angle(track.Rotation(c.time), Quaternion::Euler(c.degrees, 0, 0)), 0.05f);
+        EXPECT_NEAR(track.Position(c.time).y, c.y, 1e-6f);
+    }
+}
+
+TEST(AnimationClip, ASingleKeyHoldsEverywhereAndKeysTurnTheShortWay) {
+    const Quaternion tenDegrees = Quaternion::Euler(10, 0, 0);
+    const AnimationClip clip(
+        "c", 1, false,
+        {Track::Quaternions("", {{0.3f, Quaternion::Euler(0, 30, 0)}}),
+         // The same ten degrees written as the negated quaternion.
+         Track::Quaternions("arm",
+                            {{0, Quaternion::Identity()},
+                             {1, {-tenDegrees.x, -tenDegrees.y, -tenDegrees.z, -tenDegrees.w}}})});
+    for (float t : {-1.f, 0.3f, 5.f}) {
+        EXPECT_TRUE(SameRotation(clip.samplers()[0].Rotation(t), Quaternion::Euler(0, 30, 0)));
+    }
+    EXPECT_TRUE(SameRotation(clip.samplers()[1].Rotation(0.5f), Quaternion::Euler(5, 0, 0)));
+}
+
 TEST(AnimationClip, PutsKeysInTimeOrderAndNormalizesRotations) {
     Track track;
     track.path = "arm";
@@ -21,7 +55,8 @@ TEST(AnimationClip, PutsKeysInTimeOrderAndNormalizesRotations) {
     EXPECT_EQ(t.rotations[0].time, 0);
     EXPECT_EQ(t.rotations[1].rotation, Quaternion::Identity());
     EXPECT_EQ(t.positions[0].time, 0.25f);
-    EXPECT_TRUE(SameRotation(t.SampleRotation(0.5f), Quaternion::Euler(45, 0, 0), 0.05f));
+    EXPECT_TRUE(
+        SameRotation(clip.samplers()[0].Rotation(0.5f), Quaternion::Euler(45, 0, 0), 0.05f));
 }
 
 TEST(AnimationClip, BadTimesAreLoggedAndLeftOut) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AnimTestFigure.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/services/Log.h"
 
 using namespace engine;
@@ -15,7 +18,7 @@ using animtest::Receiver;
 namespace {
 
 class AnimatorTest : public animtest::AnimFixture {
-protected:
+  protected:
     // A figure playing `controller`, with a receiver counting the event "Hit".
     Animator& Figure(std::shared_ptr<const AnimatorController> controller,
                      const std::string& name = "figure") {
@@ -25,9 +28,7 @@ protected:
         animator.RegisterEvent("Hit", receiver, &Receiver::Hit);
         return animator;
     }
-    static Receiver& ReceiverOf(Animator& animator) {
-        return *animator.GetComponent<Receiver>();
-    }
+    static Receiver& ReceiverOf(Animator& animator) { return *animator.GetComponent<Receiver>(); }
 };
 
 TEST_F(AnimatorTest, EventsFireOncePerPassOverTheirTime) {
@@ -48,6 +49,7 @@ TEST_F(AnimatorTest, EventsFireOncePerPassOverTheirTime) {
         // One long update fires once per loop it crosses.
         {"looping, one update over three loops", 0.9f, true, 3.5f, 1, 3},
         {"looping event at 0: on entry and at every wrap", 0.f, true, 0.25f, 8, 3},
+        {"a long stall fires the last 64 loops only", 0.9f, true, 100.95f, 1, 64},
         {"an update landing exactly on the event", 0.5f, true, 0.5f, 1, 1},
     };
     for (const Case& c : cases) {
@@ -195,11 +197,11 @@ TEST_F(AnimatorTest, BlendStateMixesTwoPosesByItsParameter) {
                                    {Track::Rotation("body/armL", {{0, {arm, 0, 0}}}),
                                     Track::Position("body", {{0, {0, bodyY, 0}}})});
     };
-    Animator& animator = Figure(AnimatorControllerBuilder("c")
-                                    .Float("Rich")
-                                    .BlendState("Running", "Rich", pose("poor", 0, 0),
-                                                pose("rich", 80, 2))
-                                    .Build());
+    Animator& animator =
+        Figure(AnimatorControllerBuilder("c")
+                   .Float("Rich")
+                   .BlendState("Running", "Rich", pose("poor", 0, 0), pose("rich", 80, 2))
+                   .Build());
     const struct {
         float rich;
         float arm;
@@ -237,12 +239,12 @@ TEST_F(AnimatorTest, CrossFadeBlendsFromThePoseShownToTheNewState) {
 }
 
 TEST_F(AnimatorTest, PartsAStateDoesNotKeyGoBackToRest) {
-    Animator& animator = Figure(
-        AnimatorControllerBuilder("c")
-            .State("Arm", ArmPose(30))
-            .State("Body", AnimationClip::Make("bob", 1, false,
-                                               {Track::Position("body", {{0, {0, 1, 0}}})}))
-            .Build());
+    Animator& animator =
+        Figure(AnimatorControllerBuilder("c")
+                   .State("Arm", ArmPose(30))
+                   .State("Body", AnimationClip::Make("bob", 1, false,
+                                                      {Track::Position("body", {{0, {0, 1, 0}}})}))
+                   .Build());
     Arm(animator.gameObject()).SetLocalEulerAngles({7, 0, 0});
     Run(0.1f);
     EXPECT_TRUE(ArmAt(animator.gameObject(), 30));
@@ -253,12 +255,12 @@ TEST_F(AnimatorTest, PartsAStateDoesNotKeyGoBackToRest) {
 
 TEST_F(AnimatorTest, LostAndMissingPartsAreFoundAgainByPath) {
     ScopedLogCapture log;
-    Animator& animator = Figure(AnimatorControllerBuilder("c")
-                                    .State("S", AnimationClip::Make(
-                                                    "both", 1, true,
-                                                    {Track::Rotation("body/armL", {{0, {30, 0, 0}}}),
-                                                     Track::Rotation("body/armR", {{0, {50, 0, 0}}})}))
-                                    .Build());
+    Animator& animator = Figure(
+        AnimatorControllerBuilder("c")
+            .State("S", AnimationClip::Make("both", 1, true,
+                                            {Track::Rotation("body/armL", {{0, {30, 0, 0}}}),
+                                             Track::Rotation("body/armR", {{0, {50, 0, 0}}})}))
+            .Build());
     SceneObject& figure = animator.gameObject();
     SceneObject& body = *scene.FindByName("body");
     Run(0.1f, 3);
@@ -269,7 +271,8 @@ TEST_F(AnimatorTest, LostAndMissingPartsAreFoundAgainByPath) {
     SceneObject& newArm = scene.CreateObject("armL", &body);
     SceneObject& armR = scene.CreateObject("armR", &body);
     Run(0.1f);
-    EXPECT_TRUE(SameRotation(newArm.transform().localRotation(), Quaternion::Euler(30, 0, 0), 0.05f));
+    EXPECT_TRUE(
+        SameRotation(newArm.transform().localRotation(), Quaternion::Euler(30, 0, 0), 0.05f));
     EXPECT_TRUE(SameRotation(armR.transform().localRotation(), Quaternion::Euler(50, 0, 0), 0.05f));
 }
 
@@ -298,7 +301,8 @@ TEST_F(AnimatorTest, HandlersMayDestroyOrCreateAnimatorsMidUpdate) {
     Animator& first = Figure(controller, "first");
     Animator& second = Figure(controller, "second");
     Animator& third = Figure(controller, "third");
-    Receiver& late = first.gameObject().AddComponent<Receiver>();
+    // Registered on the first animator, living on the second figure.
+    Receiver& late = second.gameObject().AddComponent<Receiver>();
     first.RegisterEvent("Hit", late, &Receiver::Hit);
     ReceiverOf(first).onHit = [&] {
         scene.Destroy(&first.gameObject());
@@ -314,21 +318,66 @@ TEST_F(AnimatorTest, HandlersMayDestroyOrCreateAnimatorsMidUpdate) {
     EXPECT_EQ(ReceiverOf(*scene.FindByName("newcomer")->GetComponent<Animator>()).hits, 2);
 }
 
-TEST_F(AnimatorTest, AHandlerThatPlaysEndsTheOldStatesEvents) {
-    Animator& animator = Figure(AnimatorControllerBuilder("c")
-                                    .State("Attack", ArmSwing(0, 90, 1))
-                                    .Event(0.5f, "Hit")
-                                    .Event(0.75f, "Late")
-                                    .State("Idle", ArmPose(5))
-                                    .Build());
-    Receiver& late = animator.gameObject().AddComponent<Receiver>();
-    animator.RegisterEvent("Late", late, &Receiver::Hit);
-    ReceiverOf(animator).onHit = [&] { animator.Play("Idle"); };
+// Destroy only marks the object; an unload frees it then and there, under the running update.
+TEST_F(AnimatorTest, AHandlerMayFreeTheWholeSceneAtOnce) {
+    auto controller =
+        AnimatorControllerBuilder("c").State("S", ArmSwing(0, 90, 1, true)).Event(0, "Hit").Build();
+    Animator& first = Figure(controller, "first");
+    Figure(controller, "second");
+    ReceiverOf(first).onHit = [this] { scene.Unload(); };
+    Run(0.25f);
+    EXPECT_EQ(scene.objectCount(), 0u);
+    EXPECT_EQ(system.animatorCount(), 0u);
+    Run(0.25f);
+}
+
+TEST_F(AnimatorTest, AHandlerThatPlaysOrDisablesCutsTheUpdateShort) {
+    auto controller = AnimatorControllerBuilder("c")
+                          .Bool("tired", true)
+                          .State("Attack", ArmSwing(0, 90, 1))
+                          .Event(0.5f, "Hit")
+                          .Event(0.75f, "Late")
+                          .State("Idle", ArmPose(5))
+                          .State("Recover", ArmPose(50))
+                          .Transition("Attack", "Recover")
+                          .WhenTrue("tired")
+                          .Build();
+    auto figure = [&](const char* name, std::function<void(Animator&)> onHit) -> Animator& {
+        Animator& animator = Figure(controller, name);
+        Receiver& late = animator.gameObject().AddComponent<Receiver>();
+        animator.RegisterEvent("Late", late, &Receiver::Hit);
+        animator.RegisterEvent("Hit", late, &Receiver::Hit);
+        ReceiverOf(animator).onHit = [&animator, onHit] { onHit(animator); };
+        Arm(animator.gameObject()).SetLocalEulerAngles({1, 0, 0});
+        return animator;
+    };
+    // Play: the old state's later events and its transitions are over.
+    Animator& plays = figure("plays", [](Animator& a) { a.Play("Idle"); });
+    // Disabled: the other receivers of the event, the transitions and the pose are skipped.
+    Animator& disables = figure("disables", [](Animator& a) { a.SetEnabled(false); });
+    // Off and on again: it joins the walk again at its end, but is not advanced twice.
+    Animator& toggles = figure("toggles", [](Animator& a) {
+        a.SetEnabled(false);
+        a.SetEnabled(true);
+    });
     Run(1.f);
-    EXPECT_EQ(ReceiverOf(animator).hits, 1);
-    EXPECT_EQ(late.hits, 0);
-    EXPECT_TRUE(animator.IsInState("Idle"));
-    EXPECT_TRUE(ArmAt(animator.gameObject(), 5));
+    EXPECT_TRUE(toggles.IsInState("Recover"));
+    EXPECT_FLOAT_EQ(toggles.GetNormalizedTime(), 0.f);
+
+    std::vector<Receiver*> receivers;
+    plays.gameObject().GetComponents(receivers);
+    EXPECT_EQ(receivers[0]->hits, 1);
+    // The other receiver of "Hit" still hears it; "Late" never comes.
+    EXPECT_EQ(receivers[1]->hits, 1);
+    EXPECT_TRUE(plays.IsInState("Idle"));
+    EXPECT_TRUE(ArmAt(plays.gameObject(), 5));
+
+    receivers.clear();
+    disables.gameObject().GetComponents(receivers);
+    EXPECT_EQ(receivers[0]->hits, 1);
+    EXPECT_EQ(receivers[1]->hits, 0);
+    EXPECT_TRUE(disables.IsInState("Attack"));
+    EXPECT_TRUE(ArmAt(disables.gameObject(), 1));
 }
 
 TEST_F(AnimatorTest, ADisabledAnimatorDoesNothing) {
@@ -357,10 +406,28 @@ TEST_F(AnimatorTest, ADisabledAnimatorDoesNothing) {
     EXPECT_TRUE(ArmAt(animator.gameObject(), 60));
 }
 
+TEST_F(AnimatorTest, AnAbsurdFrameTimeLeavesPosesFinite) {
+    Animator& animator = Figure(AnimatorControllerBuilder("c")
+                                    .State("S", ArmSwing(0, 90, 0.5f, true))
+                                    .Event(0.5f, "Hit")
+                                    .Build());
+    SceneObject& prop = MakeFigure("prop");
+    prop.AddComponent<ClipPlayer>(ArmSwing(0, 90, 0.5f, true), true);
+    Run(1e30f);
+    Run(0.25f);
+    for (SceneObject* figure : {&animator.gameObject(), &prop}) {
+        const Quaternion q = Arm(*figure).localRotation();
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.w)) << figure->name();
+    }
+}
+
 TEST_F(AnimatorTest, ParametersOfUnknownNameOrTypeAreLoggedOnce) {
     ScopedLogCapture log;
-    Animator& animator =
-        Figure(AnimatorControllerBuilder("c").Float("Rich", 0.25f).Int("Mode", 3).State("S", nullptr).Build());
+    Animator& animator = Figure(AnimatorControllerBuilder("c")
+                                    .Float("Rich", 0.25f)
+                                    .Int("Mode", 3)
+                                    .State("S", nullptr)
+                                    .Build());
     EXPECT_FLOAT_EQ(animator.GetFloat("Rich"), 0.25f);
     EXPECT_EQ(animator.GetInteger("Mode"), 3);
     animator.SetBool("Rich", true);
@@ -418,6 +485,7 @@ TEST_F(AnimatorTest, JoinsTheSystemWhileActiveAndEnabled) {
     EXPECT_EQ(system.animatorCount(), 0u);
 
     // One made before any system is taken in by the system made later.
+    ScopedLogCapture log;
     Engine other;
     other.scene().CreateObject("early").AddComponent<Animator>();
     AnimatorSystem late(other);

@@ -26,11 +26,13 @@ class Listener : public engine::Component {
     };
     void OnTriggerContact(engine::Collider& other) override {
         triggers.push_back(other.gameObject().name());
-        if (onTrigger) onTrigger(other);
+        if (onTrigger)
+            onTrigger(other);
     }
     void OnSolidContact(const engine::Contact& c) override {
         solids.push_back({c.other->gameObject().name(), c.point, c.normal, c.relativeVelocity});
-        if (onSolid) onSolid(c);
+        if (onSolid)
+            onSolid(c);
     }
     std::vector<std::string> triggers;
     std::vector<Solid> solids;
@@ -57,7 +59,8 @@ class PhysicsScene : public ::testing::Test {
         return o;
     }
     void Steps(int count) {
-        for (int i = 0; i < count; ++i) engine.Frame(kStep);
+        for (int i = 0; i < count; ++i)
+            engine.Frame(kStep);
     }
 
     engine::Engine engine;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "PhysicsFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Ref.h"
-#include "PhysicsFixture.h"
 
 using namespace engine;
 using physicstest::kStep;
@@ -189,7 +189,8 @@ TEST_F(PhysicsScene, HandlersMayDestroyBothSidesInTheMiddleOfASolidDispatch) {
     ball.AddComponent<Rigidbody>();
     bool ballGone = false;
     ball.AddComponent<Listener>().onSolid = [&](const Contact&) {
-        if (ballGone) ++ballCallsAfter;
+        if (ballGone)
+            ++ballCallsAfter;
     };
     ground.AddComponent<Listener>().onSolid = [&](const Contact& c) {
         ++groundCalls;
@@ -215,11 +216,15 @@ std::vector<uint32_t> RunPile(int steps) {
     std::vector<SceneObject*> bodies;
     for (int i = 0; i < 12; ++i) {
         SceneObject& o = scene.CreateObject("body");
-        o.transform().SetPosition({0.3f * static_cast<float>(i % 3), 1.f + 1.1f * i, 0.2f * (i % 2)});
+        o.transform().SetPosition(
+            {0.3f * static_cast<float>(i % 3), 1.f + 1.1f * i, 0.2f * (i % 2)});
         o.transform().SetEulerAngles({10.f * i, 7.f * i, 0});
-        if (i % 3 == 0) o.AddComponent<SphereCollider>(0.5f);
-        if (i % 3 == 1) o.AddComponent<BoxCollider>(Vector3{0.8f, 0.6f, 1.f});
-        if (i % 3 == 2) o.AddComponent<CapsuleCollider>(0.3f, 1.2f, CapsuleCollider::Z);
+        if (i % 3 == 0)
+            o.AddComponent<SphereCollider>(0.5f);
+        if (i % 3 == 1)
+            o.AddComponent<BoxCollider>(Vector3{0.8f, 0.6f, 1.f});
+        if (i % 3 == 2)
+            o.AddComponent<CapsuleCollider>(0.3f, 1.2f, CapsuleCollider::Z);
         auto& rb = o.AddComponent<Rigidbody>();
         rb.SetMass(1.f + 0.25f * i);
         rb.SetVelocity({0.5f * (i % 4), 0, -0.3f * (i % 5)});
@@ -237,7 +242,8 @@ std::vector<uint32_t> RunPile(int steps) {
     for (SceneObject* o : bodies) {
         const Vector3 p = o->transform().position();
         const Quaternion q = o->transform().rotation();
-        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) bits.push_back(std::bit_cast<uint32_t>(f));
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+            bits.push_back(std::bit_cast<uint32_t>(f));
     }
     engine.Provide<PhysicsWorld>(nullptr);
     engine.RemoveSystem(&world);
@@ -271,7 +277,8 @@ TEST_P(Teardown, WorldAndSceneMayGoInEitherOrder) {
     ball.transform().SetPosition({0, 3, 0});
     ball.AddComponent<SphereCollider>();
     auto& rb = ball.AddComponent<Rigidbody>();
-    for (int i = 0; i < 5; ++i) engine->Frame(kStep);
+    for (int i = 0; i < 5; ++i)
+        engine->Frame(kStep);
     ASSERT_EQ(world->bodyCount(), 2u);
 
     if (GetParam().worldFirst) {
@@ -365,7 +372,8 @@ TEST_F(Raycasts, OverlapSphereFindsTheShapesItTouches) {
     std::vector<Collider*> found{nullptr};
     const auto names = [&] {
         Names out;
-        for (Collider* c : found) out.push_back(c->gameObject().name());
+        for (Collider* c : found)
+            out.push_back(c->gameObject().name());
         std::sort(out.begin(), out.end());
         return out;
     };

@@ -33,18 +33,14 @@ TEST_F(Rigidbodies, ForceModesChangeVelocityByTheirOwnMeasure) {
         float change;  // after one step, for an input of 1 along x
     };
     const Case cases[] = {
-        {ForceMode::Force, false, 1.f / 2.f * kStep},
-        {ForceMode::Acceleration, false, kStep},
-        {ForceMode::Impulse, false, 1.f / 2.f},
-        {ForceMode::VelocityChange, false, 1.f},
-        {ForceMode::Force, true, 1.f / 0.2f * kStep},
-        {ForceMode::Acceleration, true, kStep},
-        {ForceMode::Impulse, true, 1.f / 0.2f},
-        {ForceMode::VelocityChange, true, 1.f},
+        {ForceMode::Force, false, 1.f / 2.f * kStep}, {ForceMode::Acceleration, false, kStep},
+        {ForceMode::Impulse, false, 1.f / 2.f},       {ForceMode::VelocityChange, false, 1.f},
+        {ForceMode::Force, true, 1.f / 0.2f * kStep}, {ForceMode::Acceleration, true, kStep},
+        {ForceMode::Impulse, true, 1.f / 0.2f},       {ForceMode::VelocityChange, true, 1.f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " torque "
-                                          << c.torque);
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << static_cast<int>(c.mode) << " torque " << c.torque);
         Rigidbody& rb = Ball();
         if (c.torque) {
             rb.AddTorque({1, 0, 0}, c.mode);

@@ -34,7 +34,8 @@ TEST(GroupPath, StraightSectionHasAPointEveryHalfUnitAndCountsEachAsHalfAUnit) {
     EXPECT_FLOAT_EQ(s.path->Length(), 10.5f);
     ASSERT_EQ(s.path->Paths().size(), 1u);
 
-    EXPECT_TRUE(Near(s.path->GetPointAtTime(0.5f), s.object->transform().TransformPoint({0, 0, 5})));
+    EXPECT_TRUE(
+        Near(s.path->GetPointAtTime(0.5f), s.object->transform().TransformPoint({0, 0, 5})));
     const Quaternion along = s.path->GetDirectionAtTime(0.5f);
     EXPECT_EQ(s.path->IndexAtTime(), 11);
     EXPECT_NEAR(s.path->PercentBetweenIndices(), 0.5f, 1e-5f);
@@ -67,8 +68,7 @@ TEST(GroupPath, CornerIsCutByACurveBetweenTwoStraights) {
     EXPECT_TRUE(Near(s.path->Tangents()[17], {0, 0, 3}));
     // No point is doubled where one sub-path hands over to the next.
     for (size_t i = 1; i < 40; ++i) {
-        EXPECT_GT(engine::Distance(s.path->EvenlyPoints()[i], s.path->EvenlyPoints()[i - 1]),
-                  0.4f)
+        EXPECT_GT(engine::Distance(s.path->EvenlyPoints()[i], s.path->EvenlyPoints()[i - 1]), 0.4f)
             << i;
     }
 }
@@ -103,8 +103,8 @@ TEST(GroupPath, EndPointIsTheLastControlPointInWorldSpace) {
 TEST(GroupPath, LookupsStayOnTheRoadForAnyFraction) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float fractions[] = {-1.0f, 0.0f, 1.0f, 2.0f, nan, inf, -inf,
-                               std::nextafter(1.0f, 0.0f), 1e-7f, 0.999f};
+    const float fractions[] = {-1.0f, 0.0f,  1.0f, 2.0f, nan, inf, -inf, std::nextafter(1.0f, 0.0f),
+                               1e-7f, 0.999f};
     struct Case {
         const char* name;
         std::vector<Vector3> points;
@@ -139,10 +139,12 @@ TEST(GroupPath, LookupsStayOnTheRoadForAnyFraction) {
             for (Vector3 q : p)
                 nearest = std::fmin(nearest, engine::Distance(q, local));
             EXPECT_LE(nearest, 0.5f) << c.name << " t=" << t;
-            if (!(t > 0.0f))
+            if (!(t > 0.0f)) {
                 EXPECT_TRUE(Near(local, p.front(), 1e-4f)) << c.name << " t=" << t;
-            if (t >= 1.0f)
+            }
+            if (t >= 1.0f) {
                 EXPECT_TRUE(Near(local, p.back(), 1e-4f)) << c.name << " t=" << t;
+            }
         }
     }
 }

@@ -75,8 +75,11 @@ TEST(LinearPath, ControlPointsThatCannotBeWalkedLeaveOnlyTheStart) {
         Vector3 p1;
         float spacing;
     };
-    const Case cases[] = {{{0, 0, nan}, 0.5f}, {{0, 0, inf}, 0.5f}, {{0, 0, 5}, 0.0f},
-                          {{0, 0, 5}, -1.0f},  {{0, 0, 5}, nan}};
+    const Case cases[] = {{{0, 0, nan}, 0.5f},
+                          {{0, 0, inf}, 0.5f},
+                          {{0, 0, 5}, 0.0f},
+                          {{0, 0, 5}, -1.0f},
+                          {{0, 0, 5}, nan}};
     for (const Case& c : cases) {
         LinearPath path;
         path.Create({{0, 0, 0}, c.p1}, c.spacing, 10.0f);

@@ -1,0 +1,59 @@
+#include "app/RunSummary.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "game/core/ElementAnalysis.h"
+#include "game/core/Gameplay.h"
+#include "game/core/Level.h"
+#include "game/player/PlayerController.h"
+
+namespace app {
+
+namespace {
+
+engine::SceneObject* RunnerBody() {
+    game::PlayerController* runner = game::PlayerController::instance.get();
+    return runner != nullptr ? runner->head.get() : nullptr;
+}
+
+// Nine significant digits: every float prints so that it reads back as itself.
+std::string Num(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+}  // namespace
+
+void RunSummary::Observe(engine::Engine&) {
+    if (engine::SceneObject* body = RunnerBody()) {
+        maxOffset_ = std::max(maxOffset_, std::fabs(body->transform().localPosition().x));
+    }
+}
+
+std::string RunSummary::Json(engine::Engine& engine, int64_t frames, uint64_t seed) const {
+    int layout = -1;
+    float levelLength = 0.f;
+    float distance = 0.f;
+    engine::Vector3 position;
+    if (game::Gameplay* director = game::Gameplay::Instance.get()) {
+        if (game::ElementAnalysis* generator = director->elementAnalysis.get()) {
+            layout = generator->builtLayout;
+        }
+        if (game::Level* level = director->GetLevel()) {
+            levelLength = level->Length();
+            distance = level->GlobalTravelDistance();
+        }
+    }
+    if (engine::SceneObject* body = RunnerBody()) position = body->transform().position();
+    return "{\"frames\":" + std::to_string(frames) + ",\"seconds\":" + Num(engine.clock().time()) +
+           ",\"scene\":" + std::to_string(engine.scenes().activeIndex()) +
+           ",\"seed\":" + std::to_string(seed) + ",\"layout\":" + std::to_string(layout) +
+           ",\"levelLength\":" + Num(levelLength) + ",\"distance\":" + Num(distance) +
+           ",\"position\":[" + Num(position.x) + "," + Num(position.y) + "," + Num(position.z) +
+           "],\"maxOffset\":" + Num(maxOffset_) + "}";
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// What a headless run prints at its end: one line of JSON.
+class RunSummary {
+public:
+    // Called after every frame: keeps the largest sideways offset of the runner's body.
+    void Observe(engine::Engine& engine);
+    std::string Json(engine::Engine& engine, int64_t frames, uint64_t seed) const;
+
+private:
+    float maxOffset_ = 0.f;
+};
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#include "app/Runtime.h"
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/services/AdService.h"
+#include "engine/services/Application.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app {
+
+Runtime::Runtime(engine::EngineConfig config, engine::AdMode ads)
+    : ads_(ads),
+      links_(std::make_unique<engine::LinkOpener>(std::vector<std::string>{
+          std::string(engine::kApplicationPageUrl), std::string(engine::kDeveloperPageUrl)})),
+      engine_(std::make_unique<engine::Engine>(config)) {
+    engine::Engine& e = *engine_;
+    animators_ = std::make_unique<engine::AnimatorSystem>(e);
+    ui_ = std::make_unique<engine::UiSystem>(e);
+    audio_ = std::make_unique<engine::NullAudioDevice>(mixer_);
+    e.Provide(&physics_);
+    e.Provide(&mixer_);
+    e.Provide(&particles_);
+    e.Provide(&renderSettings_);
+    e.Provide<engine::AdService>(&ads_);
+    e.Provide(&ads_);
+    e.Provide(links_.get());
+    e.Provide(animators_.get());
+    e.Provide(ui_.get());
+    // Fixed steps: physics. After the steps, in this order: animators pose the figures,
+    // particles move, the interface takes its clicks, ads count down, sound advances.
+    e.AddSystem(&physics_);
+    e.AddSystem(animators_.get());
+    e.AddSystem(&particles_);
+    e.AddSystem(ui_.get());
+    e.AddSystem(&ads_);
+    e.AddSystem(audio_.get());
+}
+
+Runtime::~Runtime() { engine_.reset(); }
+
+void Runtime::UseAudioDevice(std::unique_ptr<engine::AudioDevice> device) {
+    engine_->RemoveSystem(audio_.get());
+    audio_ = std::move(device);
+    engine_->AddSystem(audio_.get());
+}
+
+void Runtime::UseLinkOpener(engine::LinkOpener::OpenFunction open) {
+    auto links = std::make_unique<engine::LinkOpener>(links_->allowed(), std::move(open));
+    engine_->Provide(links.get());
+    links_ = std::move(links);
+}
+
+}  // namespace app

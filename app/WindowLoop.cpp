@@ -1,0 +1,182 @@
+#include "app/WindowLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/platform/SdlInputSource.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/Screenshot.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Without vsync an interactive window would redraw as fast as it can and burn a core.
+constexpr auto kPacedFrame = std::chrono::microseconds(16667);
+
+// Puts back whatever fed the input before the window did, and lets the sound go on.
+class InputScope {
+  public:
+    InputScope(engine::Engine& engine, engine::InputSource& source)
+        : engine_(engine), previous_(engine.input().source()) {
+        engine.input().SetSource(&source);
+    }
+    ~InputScope() {
+        engine_.input().SetSource(previous_);
+        if (auto* mixer = engine_.Find<engine::AudioMixer>())
+            mixer->Pause(false);
+    }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+  private:
+    engine::Engine& engine_;
+    engine::InputSource* previous_;
+};
+
+}  // namespace
+
+bool DisplayAvailable() {
+    return engine::DisplayAvailable();
+}
+
+void FitViewToScreen(engine::Engine& engine, int width, int height) {
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
+    if (auto* ui = engine.Find<engine::UiSystem>()) {
+        ui->SetScreenSize(w, h);
+    } else {
+        for (engine::SceneObject* root : engine.scene().roots()) {
+            if (auto* canvas = root->GetComponent<engine::Canvas>())
+                canvas->SetScreenSize(w, h);
+        }
+    }
+    if (engine::Camera* camera = engine::Camera::main(engine.scene())) {
+        const engine::Rect box = engine::Canvas::LetterboxFor(w, h);
+        camera->SetPixelSize(static_cast<int>(w), static_cast<int>(h));
+        camera->SetViewportRect({box.x / w, box.y / h, box.width / w, box.height / h});
+    }
+}
+
+int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
+    engine::WindowConfig config;
+    config.title = options.title;
+    config.width = options.width;
+    config.height = options.height;
+    config.vsync = options.vsync;
+    config.fitToDesktop = options.screenshotPath.empty();
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(config, &error);
+    if (window == nullptr) {
+        std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+        return 2;
+    }
+    engine::GlRenderer renderer;
+    if (!renderer.ok()) {
+        std::fprintf(stderr, "coinroad: the renderer's shaders did not build on %s\n",
+                     window->rendererName().c_str());
+        return 2;
+    }
+    engine::SdlInputSource input(engine.input());
+    InputScope scope(engine, input);
+
+    const bool scripted = options.frames > 0;
+    bool focused = true;
+    bool minimized = false;
+    bool paused = false;
+    Clock::time_point last = Clock::now();
+    int64_t frame = 0;
+    for (;;) {
+        const Clock::time_point frameStart = Clock::now();
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        window->DrawableSize(dw, dh);
+        window->WindowSize(ww, wh);
+        input.SetScreen(ww, wh, dw, dh);
+
+        SDL_Event event;
+        bool quit = false;
+        // While paused, sleep on the queue instead of spinning.
+        bool have = paused ? SDL_WaitEventTimeout(&event, 250) != 0 : SDL_PollEvent(&event) != 0;
+        while (have) {
+            if (event.type == SDL_QUIT) {
+                quit = true;
+            } else if (event.type == SDL_WINDOWEVENT && !scripted) {
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        minimized = false;
+                        break;
+                    default:
+                        break;
+                }
+            } else {
+                input.HandleEvent(event);
+            }
+            have = SDL_PollEvent(&event) != 0;
+        }
+        if (quit)
+            return 0;
+        if (const bool pause = !focused || minimized; pause != paused) {
+            paused = pause;
+            input.ReleaseAll();
+            if (auto* mixer = engine.Find<engine::AudioMixer>())
+                mixer->Pause(paused);
+        }
+
+        const Clock::time_point now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        dt = options.fixedFrameTime > 0.0f ? options.fixedFrameTime
+                                           : std::clamp(dt, 0.0f, kMaxFrameTime);
+        if (!paused) {
+            FitViewToScreen(engine, dw, dh);
+            engine.Frame(dt);
+            ++frame;
+        }
+        // Again, for a scene the frame may have just loaded.
+        FitViewToScreen(engine, dw, dh);
+        renderer.Render(engine, dw, dh);
+
+        if (scripted && frame >= options.frames) {
+            if (!options.screenshotPath.empty()) {
+                const std::vector<uint8_t> pixels = engine::ReadFrame(dw, dh);
+                if (!engine::WritePng(options.screenshotPath, dw, dh, pixels, &error)) {
+                    std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+                    return 2;
+                }
+            }
+            return 0;
+        }
+        window->Swap();
+        if (!window->vsync() && !scripted) {
+            const auto spent = Clock::now() - frameStart;
+            if (spent < kPacedFrame) {
+                SDL_Delay(static_cast<Uint32>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(kPacedFrame - spent)
+                        .count()));
+            }
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct WindowOptions {
+    std::string title = "coinroad";
+    int width = 720;
+    int height = 1280;
+    // Stop after this many frames; 0 runs until the window is closed.
+    int64_t frames = 0;
+    // With a path, the last frame is also written there as a PNG (and the window keeps the
+    // size asked for, however small the desktop).
+    std::string screenshotPath;
+    bool vsync = true;
+    // Above 0, every frame advances the game by exactly this much instead of the time that
+    // really passed, so a scripted run looks the same however fast the machine draws.
+    float fixedFrameTime = 0.0f;
+};
+
+// A real frame's time is cut to this before it reaches the game: after a stall (a dragged
+// window, a debugger) the game slows down instead of jumping.
+inline constexpr float kMaxFrameTime = 0.1f;
+
+// Whether a window can be opened here.
+bool DisplayAvailable();
+
+// Hands the drawable's pixel size to the interface (through the UiSystem when the engine
+// provides one, else to every root canvas) and fits the main camera's viewport to the
+// interface's letterbox, so the 3D view and the widgets share one portrait area.
+void FitViewToScreen(engine::Engine& engine, int width, int height);
+
+// Opens the window and runs the engine in it: events feed the input, the game advances by
+// the real frame time (at most kMaxFrameTime; physics keeps its own fixed step inside), the
+// frame is drawn, then shown. Losing focus pauses the game and its sound until focus comes
+// back; runs with a frame budget ignore focus, since they are scripted. Closing the window
+// ends the loop. Returns the exit code: 0 when the window was closed or the frames ran out
+// (after writing the screenshot), 2 with a one-line message on stderr when no window, no
+// GL 3.3 context or no screenshot file could be had.
+int RunWindowed(engine::Engine& engine, const WindowOptions& options);
+
+}  // namespace app

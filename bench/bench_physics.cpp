@@ -1,0 +1,184 @@
+// Counts heap allocations, Bullet's included, so a steady step can be shown to make none.
+
+#include <benchmark/benchmark.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+long g_allocations = 0;
+void* CountedAlloc(size_t size) {
+    ++g_allocations;
+    return std::malloc(size);
+}
+void CountedFree(void* p) {
+    std::free(p);
+}
+}  // namespace
+
+// Out of line: inlined into a caller, GCC takes the free below for a mismatch with new.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace engine;
+
+constexpr float kStep = 0.02f;
+constexpr int kTriggers = 200;
+constexpr float kSpacing = 2.f;
+
+class Counter final : public Component {
+  public:
+    void OnTriggerContact(Collider&) override { ++contacts; }
+    long contacts = 0;
+};
+
+// A road of box triggers every 2 m along z, nested `depth` objects deep as the game's road
+// sections nest their items, a kinematic capsule running along it, and optionally bouncing
+// balls on a ground beside the road.
+class Road {
+  public:
+    Road(int depth, int balls) {
+        btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+        engine_.AddSystem(&world_);
+        engine_.Provide<PhysicsWorld>(&world_);
+        Scene& scene = engine_.scene();
+        for (int i = 0; i < kTriggers; ++i) {
+            SceneObject* parent = nullptr;
+            for (int d = 0; d < depth; ++d) {
+                parent = &scene.CreateObject("section", parent);
+                if (d == 0)
+                    parent->transform().SetPosition({0, 0, kSpacing * i});
+            }
+            SceneObject& item = scene.CreateObject("cash", parent);
+            if (depth == 0)
+                item.transform().SetPosition({0, 0.5f, kSpacing * i});
+            item.AddComponent<BoxCollider>(Vector3{1, 1, 0.5f}).SetTrigger(true);
+        }
+        runner_ = &scene.CreateObject("runner");
+        runner_->AddComponent<Rigidbody>().SetKinematic(true);
+        runner_->AddComponent<CapsuleCollider>(0.4f, 1.8f).SetTrigger(true);
+        counter_ = &runner_->AddComponent<Counter>();
+        if (balls > 0) {
+            SceneObject& ground = scene.CreateObject("ground");
+            ground.transform().SetPosition({10, -0.5f, 0});
+            ground.AddComponent<BoxCollider>(Vector3{10, 1, 10});
+        }
+        for (int i = 0; i < balls; ++i) {
+            SceneObject& ball = scene.CreateObject("ball");
+            ball.transform().SetPosition(
+                {6.f + 2.f * static_cast<float>(i % 5), 1.f + 0.2f * i, -4.f + 2.f * (i / 5)});
+            ball.AddComponent<SphereCollider>(0.3f);
+            balls_.push_back(&ball.AddComponent<Rigidbody>());
+        }
+        for (int i = 0; i < 200; ++i)
+            Step();
+    }
+    ~Road() {
+        engine_.Provide<PhysicsWorld>(nullptr);
+        engine_.RemoveSystem(&world_);
+    }
+
+    void Step() {
+        // 7.5 m/s, and back to the start at the end of the road.
+        z_ += 0.15f;
+        if (z_ > kSpacing * kTriggers)
+            z_ = -2.f;
+        runner_->transform().SetPosition({0, 0.9f, z_});
+        // Each ball is thrown up again every 40 steps, so they never come to rest.
+        for (size_t i = 0; i < balls_.size(); ++i) {
+            if ((steps_ + 2 * static_cast<long>(i)) % 40 == 0) {
+                balls_[i]->AddForce({0, 4, 0}, ForceMode::VelocityChange);
+            }
+        }
+        ++steps_;
+        world_.FixedStep(kStep);
+    }
+    long contacts() const { return counter_->contacts; }
+    PhysicsWorld& world() { return world_; }
+
+  private:
+    Engine engine_;
+    PhysicsWorld world_;
+    SceneObject* runner_ = nullptr;
+    Counter* counter_ = nullptr;
+    std::vector<Rigidbody*> balls_;
+    float z_ = -2.f;
+    long steps_ = 0;
+};
+
+void Report(benchmark::State& state, const Road& road, long allocations, long contacts) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["allocs/step"] = static_cast<double>(g_allocations - allocations) / n;
+    state.counters["triggers/step"] = static_cast<double>(road.contacts() - contacts) / n;
+}
+
+// One step: 200 static triggers, one kinematic capsule running through them.
+void BM_StepStaticTriggers(benchmark::State& state) {
+    Road road(static_cast<int>(state.range(0)), 0);
+    const long allocations = g_allocations;
+    const long contacts = road.contacts();
+    for (auto _ : state)
+        road.Step();
+    Report(state, road, allocations, contacts);
+}
+BENCHMARK(BM_StepStaticTriggers)->ArgName("depth")->Arg(0)->Arg(3);
+
+// The same with 20 dynamic balls bouncing on a static ground.
+void BM_StepStaticTriggersAndBalls(benchmark::State& state) {
+    Road road(0, 20);
+    const long allocations = g_allocations;
+    const long contacts = road.contacts();
+    for (auto _ : state)
+        road.Step();
+    Report(state, road, allocations, contacts);
+}
+BENCHMARK(BM_StepStaticTriggersAndBalls);
+void BM_PollOnly(benchmark::State& state) {
+    Road road(0, 0);
+    for (auto _ : state) road.world().DebugPoll();
+}
+BENCHMARK(BM_PollOnly);
+
+// A shot's hit test: a short ray along the road, triggers skipped.
+void BM_RaycastAlongRoad(benchmark::State& state) {
+    Road road(0, 20);
+    RaycastHit hit;
+    float z = 0.f;
+    for (auto _ : state) {
+        z = z > 390.f ? 0.f : z + 0.37f;
+        benchmark::DoNotOptimize(road.world().Raycast({0.2f, 0.5f, z}, {0, 0, 1}, hit, 3.f));
+    }
+}
+BENCHMARK(BM_RaycastAlongRoad);
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Frame cost of the GL renderer on a level-sized scene at 720x1280. Needs a display: run it
+// under xvfb-run -a -s "-screen 0 1280x1400x24" (Mesa llvmpipe where there is no GPU), and
+// for a 2-core machine with LP_NUM_THREADS=2 taskset -c 0,1.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/WindowLoop.h"
+#include "engine/platform/Window.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "support/DemoScene.h"
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+// One window for the whole program: opening a GL context per benchmark would be timed noise.
+engine::Window* SharedWindow(std::string* error) {
+    static std::unique_ptr<engine::Window> window = [&] {
+        engine::WindowConfig config;
+        config.title = "coinroad render bench";
+        config.width = kWidth;
+        config.height = kHeight;
+        config.vsync = false;
+        config.resizable = false;
+        config.fitToDesktop = false;
+        return engine::Window::Open(config, error);
+    }();
+    return window.get();
+}
+
+void RenderScene(benchmark::State& state, const testsupport::DemoOptions& options, bool swap) {
+    std::string error = "no display";
+    engine::Window* window = SharedWindow(&error);
+    if (window == nullptr) {
+        state.SkipWithError(("skipped, " + error +
+                             "; run under xvfb-run -a -s \"-screen 0 1280x1400x24\"")
+                                .c_str());
+        return;
+    }
+    testsupport::DemoWorld world(options);
+    engine::GlRenderer renderer;
+    int width = 0, height = 0;
+    window->DrawableSize(width, height);
+    app::FitViewToScreen(world.engine(), width, height);
+    // A second of play, so particles are out and every mesh and texture is on the GPU.
+    for (int i = 0; i < 60; ++i)
+        world.engine().Frame(1.0f / 60.0f);
+    renderer.Render(world.engine(), width, height);
+    renderer.Finish();
+
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        renderer.Render(world.engine(), width, height);
+        if (swap)
+            window->Swap();
+        renderer.Finish();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const engine::RenderStats& s = renderer.lastFrame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = frames > 0 ? seconds * 1000.0 / frames : 0.0;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["objects"] = world.meshObjects();
+    state.counters["culled"] = s.culled;
+    state.SetLabel(window->rendererName());
+}
+
+// The sky, the road and the runner: the floor under every frame, before any scenery.
+void BM_RenderBareRoad(benchmark::State& state) {
+    testsupport::DemoOptions options;
+    options.props = 0;
+    options.labels = false;
+    options.particles = false;
+    options.interface = false;
+    RenderScene(state, options, false);
+}
+
+// About 300 objects and 20k triangles with fog, labels, snow and the interface on top.
+void BM_RenderLevel(benchmark::State& state) {
+    RenderScene(state, {}, false);
+}
+
+// The same, shown on the window as the game loop does (the copy to the X server included).
+void BM_RenderLevelAndSwap(benchmark::State& state) {
+    RenderScene(state, {}, true);
+}
+
+BENCHMARK(BM_RenderBareRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevelAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

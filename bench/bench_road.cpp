@@ -1,0 +1,159 @@
+// Road building and the per-frame road lookups. This program replaces the global allocation
+// functions to count heap allocations, which each benchmark reports as allocs/iter.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/services/Random.h"
+#include "game/core/Level.h"
+#include "game/road/GroupPath.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// The replacements pair malloc with free on purpose; GCC cannot see that once they inline.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using engine::Vector3;
+
+// Twelve control points zig-zagging forward, about 300 units of road.
+std::vector<Vector3> TwelvePoints() {
+    std::vector<Vector3> points;
+    for (int i = 0; i < 12; ++i) {
+        const float x = i == 0 ? 0.0f : (i % 2 == 0 ? 6.0f : -6.0f);
+        points.push_back({x, 0.5f * static_cast<float>(i % 3), 27.0f * static_cast<float>(i)});
+    }
+    return points;
+}
+
+RoadCreator::GroupPath& AddSection(engine::Scene& scene, engine::SceneObject* parent) {
+    engine::SceneObject& o = scene.CreateObject("section", parent);
+    o.AddComponent<engine::MeshRenderer>();
+    auto& section = o.AddComponent<RoadCreator::GroupPath>();
+    section.points = TwelvePoints();
+    return section;
+}
+
+class AllocationCounter {
+  public:
+    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(g_allocations) {}
+    ~AllocationCounter() {
+        const double n = static_cast<double>(g_allocations.load() - start_);
+        state_.counters["allocs/iter"] =
+            benchmark::Counter(n / static_cast<double>(state_.iterations()));
+    }
+
+  private:
+    benchmark::State& state_;
+    long start_;
+};
+
+void BM_BuildSection(benchmark::State& state) {
+    engine::Scene scene;
+    float length = 0.0f;
+    size_t vertices = 0;
+    for (auto _ : state) {
+        RoadCreator::GroupPath& section = AddSection(scene, nullptr);
+        section.CreateRoad();
+        length = section.Length();
+        vertices = section.GetComponent<engine::MeshRenderer>()->mesh->vertices.size();
+        scene.Destroy(&section.gameObject());
+        scene.FlushDestroyed();
+    }
+    state.counters["length"] = length;
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_BuildSection)->Unit(benchmark::kMicrosecond);
+
+std::vector<float> RandomFractions() {
+    engine::Random random(7);
+    std::vector<float> t(1024);
+    for (float& f : t)
+        f = random.Value();
+    return t;
+}
+
+void BM_GetPointAtTime(benchmark::State& state) {
+    engine::Scene scene;
+    RoadCreator::GroupPath& section = AddSection(scene, nullptr);
+    section.CreateRoad();
+    const std::vector<float> t = RandomFractions();
+    size_t i = 0;
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(section.GetPointAtTime(t[i++ & 1023]));
+    }
+}
+BENCHMARK(BM_GetPointAtTime);
+
+void BM_GetDirectionAtTime(benchmark::State& state) {
+    engine::Scene scene;
+    RoadCreator::GroupPath& section = AddSection(scene, nullptr);
+    section.CreateRoad();
+    const std::vector<float> t = RandomFractions();
+    size_t i = 0;
+    AllocationCounter allocations(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(section.GetDirectionAtTime(t[i++ & 1023]));
+    }
+}
+BENCHMARK(BM_GetDirectionAtTime);
+
+engine::Transform* g_runner = nullptr;
+
+// A level of three such sections, the runner moved at 5 units a second, 60 frames a second;
+// hand-overs (and the fog change) fall within the run.
+void BM_LevelDoFrame(benchmark::State& state) {
+    engine::Engine eng;
+    engine::Scene& scene = eng.scene();
+    engine::SceneObject& root = scene.CreateObject("level");
+    auto& level = root.AddComponent<game::Level>();
+    for (int i = 0; i < 3; ++i)
+        AddSection(scene, &root);
+    g_runner = &scene.CreateObject("Player").transform();
+    game::Level::runnerTarget = [] { return g_runner; };
+    level.ValidateLevelPart();
+    level.Init();
+    eng.clock().Tick(1.0f / 60.0f);
+    {
+        AllocationCounter allocations(state);
+        for (auto _ : state)
+            level.DoFrame();
+    }
+    state.counters["handOvers"] = static_cast<double>(level.iPath);
+    game::Level::runnerTarget = nullptr;
+}
+BENCHMARK(BM_LevelDoFrame);
+
+}  // namespace

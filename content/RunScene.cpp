@@ -1,0 +1,215 @@
+#include "content/RunScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/Assets.h"
+#include "content/Figures.h"
+#include "content/Scenery.h"
+#include "content/Scenes.h"
+#include "engine/Engine.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LaneTexture.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/CameraController.h"
+#include "game/core/ElementAnalysis.h"
+#include "game/core/Gameplay.h"
+#include "game/core/Level.h"
+#include "game/core/Tags.h"
+#include "game/player/PlayerController.h"
+#include "game/road/GroupPath.h"
+#include "game/road/RoadSectionBuilder.h"
+#include "game/ui/SaveKeys.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+// Until the start screen exists, the first press of the pointer starts the run.
+class PlayOnFirstPress final : public engine::Component {
+public:
+    void OnFrame() override {
+        if (!engine().input().GetMouseButtonDown(0)) return;
+        game::Gameplay* director = game::Gameplay::Instance.get();
+        if (director == nullptr || !director->Finished()) return;
+        director->startPlay();
+        if (game::PlayerController* runner = game::PlayerController::instance.get()) {
+            runner->HealthAndAmmoRecheck();
+            if (auto* animator = runner->gameObject().GetComponentInChildren<engine::Animator>()) {
+                animator->Play("Running");
+            }
+        }
+        SetEnabled(false);
+    }
+};
+
+void Trigger(engine::SceneObject& item, Vector3 size, Vector3 center) {
+    auto& box = item.AddComponent<engine::BoxCollider>(size, center);
+    box.SetTrigger(true);
+}
+
+// Placeholder looks and trigger volumes for the road objects, by tag.
+void DressItems(engine::Scene& scene, engine::SceneObject& section) {
+    Assets& a = SharedAssets();
+    for (engine::SceneObject* item : scene.FindAllWithTag(game::tags::Cash, true)) {
+        if (!item->transform().IsChildOf(section.transform()) || !item->components().empty()) {
+            continue;
+        }
+        auto bill = a.Material("cash", Color::FromBytes(70, 200, 90, 255));
+        auto band = a.Material("cash band", Color::FromBytes(250, 220, 80, 255));
+        AddPart(scene, &item->transform(), "bill", a.box, bill, {0, 0.7f, 0}, {0.9f, 0.12f, 0.5f});
+        AddPart(scene, &item->transform(), "band", a.box, band, {0, 0.7f, 0}, {0.2f, 0.14f, 0.52f});
+        Trigger(*item, {1.f, 1.2f, 0.8f}, {0, 0.6f, 0});
+    }
+    struct Look {
+        std::string_view tag;
+        engine::SharedMesh mesh;
+        Color color;
+        Vector3 at, scale, trigger;
+    };
+    const Look looks[] = {
+        {game::tags::GoodDoor, a.box, Color::FromBytes(60, 150, 255, 255), {0, 1.4f, 0},
+         {2.7f, 2.8f, 0.15f}, {2.8f, 2.8f, 0.6f}},
+        {game::tags::BadDoor, a.box, Color::FromBytes(240, 70, 70, 255), {0, 1.4f, 0},
+         {2.7f, 2.8f, 0.15f}, {2.8f, 2.8f, 0.6f}},
+        {game::tags::Ammo, a.box, Color::FromBytes(240, 190, 40, 255), {0, 0.45f, 0},
+         {0.8f, 0.6f, 0.6f}, {1.f, 1.2f, 1.f}},
+        {game::tags::Medkit, a.box, Color::FromBytes(250, 250, 250, 255), {0, 0.45f, 0},
+         {0.8f, 0.6f, 0.6f}, {1.f, 1.2f, 1.f}},
+        {game::tags::Trash, a.sphere, Color::FromBytes(90, 110, 60, 255), {0, 0.5f, 0},
+         {2.2f, 1.2f, 1.8f}, {2.4f, 1.6f, 2.f}},
+        {game::tags::Finish, a.box, Color::FromBytes(250, 250, 250, 255), {0, 4.2f, 0},
+         {6.6f, 0.8f, 0.3f}, {6.f, 4.f, 1.f}},
+    };
+    for (const Look& look : looks) {
+        auto material = a.Material(std::string("item ") + std::string(look.tag), look.color);
+        for (engine::SceneObject* item : scene.FindAllWithTag(look.tag, true)) {
+            if (!item->transform().IsChildOf(section.transform()) || !item->components().empty()) {
+                continue;
+            }
+            AddPart(scene, &item->transform(), "look", look.mesh, material, look.at, look.scale);
+            if (look.tag == game::tags::Medkit) {
+                auto red = a.Material("medkit cross", Color::FromBytes(230, 40, 40, 255));
+                AddPart(scene, &item->transform(), "cross", a.box, red, {0, 0.76f, 0},
+                        {0.5f, 0.04f, 0.16f});
+                AddPart(scene, &item->transform(), "cross", a.box, red, {0, 0.76f, 0},
+                        {0.16f, 0.04f, 0.5f});
+            }
+            if (look.tag == game::tags::Finish) {
+                auto post = a.Material("finish post", Color::FromBytes(40, 40, 50, 255));
+                for (float x : {-3.3f, 3.3f}) {
+                    AddPart(scene, &item->transform(), "post", a.cylinder, post, {x, 2.2f, 0},
+                            {0.35f, 4.4f, 0.35f});
+                }
+            }
+            Trigger(*item, look.trigger, {0, look.trigger.y * 0.5f, 0});
+        }
+    }
+    for (engine::SceneObject* item : scene.FindAllWithTag(game::tags::Npc, true)) {
+        if (!item->transform().IsChildOf(section.transform()) || !item->components().empty()) {
+            continue;
+        }
+        BuildFigure(scene, &item->transform(), "figure",
+                    {Color::FromBytes(230, 190, 160, 255), Color::FromBytes(255, 170, 40, 255),
+                     Color::FromBytes(60, 60, 80, 255), Color::FromBytes(30, 30, 30, 255)});
+        Trigger(*item, {0.9f, 1.9f, 0.9f}, {0, 0.95f, 0});
+    }
+}
+
+float PolylineLength(const std::vector<Vector3>& points) {
+    float length = 0.f;
+    for (size_t i = 1; i < points.size(); ++i) length += engine::Distance(points[i - 1], points[i]);
+    return length;
+}
+
+engine::Template SectionTemplate(const RoadCreator::RoadLayout& layout, int index) {
+    return engine::Template(
+        "RoadSection " + std::to_string(index), [layout, index](engine::Scene& scene) -> engine::SceneObject& {
+            RoadCreator::GroupPath& section = RoadCreator::BuildRoadSection(scene, layout);
+            engine::SceneObject& object = section.gameObject();
+            // The lane texture tiles every 6 units along the road.
+            static const std::shared_ptr<const engine::Texture> lanes = engine::MakeLaneTexture();
+            auto surface = engine::Material::Create("road surface", Color::White());
+            surface->texture = lanes;
+            surface->textureScale = {1.f, std::max(1.f, PolylineLength(layout.points) / 6.f)};
+            auto walls = SharedAssets().Material("road walls", Color::FromBytes(70, 74, 92, 255));
+            object.GetComponent<engine::MeshRenderer>()->materials = {surface, walls, nullptr};
+            DressItems(scene, object);
+            BuildScenery(scene, object.transform(), layout.points, 7919u * static_cast<unsigned>(index + 1));
+            return object;
+        });
+}
+
+// The theme goes with the layout, so neighbouring levels look different.
+game::EnvironmentTheme ThemeFor(int layoutIndex) {
+    static const game::EnvironmentTheme cycle[] = {
+        game::EnvironmentTheme::PurpleCity, game::EnvironmentTheme::BlueCity,
+        game::EnvironmentTheme::ConeAbstract, game::EnvironmentTheme::Abstract,
+        game::EnvironmentTheme::Water};
+    return cycle[((layoutIndex % 5) + 5) % 5];
+}
+
+}  // namespace
+
+void BuildRunScene(engine::Scene& scene, const GameContent& content) {
+    engine::Engine& engine = *scene.engine();
+
+    // The director comes first in the tree, so its start (which builds the level) runs before
+    // the runner's start looks the level up.
+    engine::SceneObject& directorObject = scene.CreateObject("Gameplay");
+    auto& director = directorObject.AddComponent<game::Gameplay>();
+    auto& generator = directorObject.AddComponent<game::ElementAnalysis>();
+    directorObject.AddComponent<PlayOnFirstPress>();
+    for (size_t i = 0; i < content.layouts.size(); ++i) {
+        generator.groupPaths.push_back(SectionTemplate(content.layouts[i], static_cast<int>(i)));
+    }
+    const engine::KeyValueStore* store = engine.store();
+    const int saved = store != nullptr ? store->GetInt(game::save::CurrentLevel, 0) : 0;
+    const game::EnvironmentTheme theme = ThemeFor(saved);
+    generator.levelTemplate = engine::Template("Level", [theme](engine::Scene& s) -> engine::SceneObject& {
+        engine::SceneObject& level = s.CreateObject("Level");
+        level.AddComponent<game::Level>().theme = theme;
+        return level;
+    });
+    director.elementAnalysis = &generator;
+    if (auto* settings = engine.Find<engine::RenderSettings>()) ApplyThemeLook(theme, *settings);
+
+    engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.SetFieldOfView(55.f);
+    camera.SetClipPlanes(0.3f, 400.f);
+    auto& follow = cameraObject.AddComponent<game::CameraController>();
+    follow.offset = {0.f, 5.2f, -7.5f};
+    cameraObject.transform().SetPosition(follow.offset);
+    director.cameraController = &follow;
+    director.mainCamera = &camera;
+
+    engine::SceneObject& player = scene.CreateObject("Player");
+    engine::SceneObject& body =
+        BuildFigure(scene, &player.transform(), "Body",
+                    {Color::FromBytes(240, 200, 170, 255), Color::FromBytes(60, 200, 255, 255),
+                     Color::FromBytes(40, 60, 120, 255), Color::FromBytes(250, 250, 250, 255)});
+    auto& animator = body.AddComponent<engine::Animator>();
+    animator.SetController(RunnerController());
+    body.AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, engine::CapsuleCollider::Y,
+                                               Vector3(0.f, 0.9f, 0.f));
+    body.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    engine::SceneObject& target = scene.CreateObject("CameraTarget", &player);
+    // The camera takes this point's rotation: a look down onto the runner and the road ahead.
+    target.transform().SetLocalPosition({0.f, 0.f, 0.f});
+    target.transform().SetLocalRotation(engine::Quaternion::Euler(24.f, 0.f, 0.f));
+    auto& runner = player.AddComponent<game::PlayerController>();
+    runner.mainCamera = &camera;
+    runner.FollowCam = &target;
+}
+
+}  // namespace content

@@ -1,0 +1,119 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string SdlError(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+// The desktop's usable area may be smaller than a phone-shaped window; keep the shape and
+// shrink to fit, leaving room for the window frame.
+void FitToDesktop(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return;
+    const float room = 0.92f;
+    const float scale = std::min({1.0f, usable.w * room / static_cast<float>(width),
+                                  usable.h * room / static_cast<float>(height)});
+    if (scale < 1.0f) {
+        width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+        height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    };
+    // Fingers are handled as fingers; mice as mice. The synthesised copies would double up.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The first click on an unfocused window is a tap like any other.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(SdlError("no display to open a window on"));
+
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    int width = std::max(config.width, 1);
+    int height = std::max(config.height, 1);
+    if (config.fitToDesktop)
+        FitToDesktop(width, height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (w->window_ == nullptr)
+        return fail(SdlError("cannot open a window"));
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_ == nullptr)
+        return fail(SdlError("cannot get an OpenGL 3.3 core context"));
+    if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0)
+        return fail(SdlError("cannot use the OpenGL context"));
+
+    const int version = epoxy_gl_version();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* versionText = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    w->renderer_ = renderer != nullptr ? renderer : "unknown";
+    if (version < 33) {
+        return fail("the OpenGL context is version " +
+                    std::string(versionText != nullptr ? versionText : "?") + " (" +
+                    w->renderer_ + "); 3.3 core is needed");
+    }
+    Log::Info("OpenGL " + std::string(versionText != nullptr ? versionText : "?") + " on " +
+              w->renderer_);
+    w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!config.vsync)
+        SDL_GL_SetSwapInterval(0);
+    return w;
+}
+
+Window::~Window() {
+    if (context_ != nullptr)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void Window::WindowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+bool DisplayAvailable() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const bool any = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return any;
+}
+
+}  // namespace engine

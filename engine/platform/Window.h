@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowConfig {
+    std::string title = "coinroad";
+    // In screen units; a high-DPI screen gives the window more pixels than this.
+    int width = 720;
+    int height = 1280;
+    bool resizable = true;
+    bool vsync = true;
+    // Shrink the window (keeping its shape) when the desktop is too small for it. Off for
+    // screenshots, which must come out at the size asked for.
+    bool fitToDesktop = true;
+};
+
+// An SDL window with an OpenGL 3.3 core context, current on the calling thread for the
+// window's life. Opening it starts SDL's video subsystem, closing it stops it again.
+class Window {
+  public:
+    // Null when there is no display or no GL 3.3 context can be had; `error` then says which
+    // in one line.
+    static std::unique_ptr<Window> Open(const WindowConfig& config, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The size in pixels that GL draws, which is what every pixel coordinate of the engine
+    // means; larger than the window size on a high-DPI screen.
+    void DrawableSize(int& width, int& height) const;
+    void WindowSize(int& width, int& height) const;
+    void Swap();
+    // Whether the driver took the swap interval; without it the loop paces frames itself.
+    bool vsync() const { return vsync_; }
+    const std::string& rendererName() const { return renderer_; }
+    SDL_Window* sdl() const { return window_; }
+
+  private:
+    Window() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+    std::string renderer_;
+};
+
+// Whether a window could be opened here (SDL finds a video display). Cheap enough to ask
+// once at start-up; starts and stops SDL's video subsystem.
+bool DisplayAvailable();
+
+}  // namespace engine

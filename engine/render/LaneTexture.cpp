@@ -1,0 +1,113 @@
+#include "engine/render/LaneTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+// -1..1.
+float Noise(uint32_t x, uint32_t y, uint32_t seed) {
+    return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 32767.5f - 1.0f;
+}
+
+// Value noise on a lattice that wraps after `cells` in each direction, so the texture still
+// tiles with it.
+float TilingNoise(float u, float v, int cells, uint32_t seed) {
+    const float x = u * static_cast<float>(cells);
+    const float y = v * static_cast<float>(cells);
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0);
+    const float fy = y - static_cast<float>(y0);
+    const auto at = [&](int i, int j) {
+        const auto wrap = [cells](int k) { return static_cast<uint32_t>(((k % cells) + cells) % cells); };
+        return Noise(wrap(i), wrap(j), seed);
+    };
+    const float sx = fx * fx * (3.0f - 2.0f * fx);
+    const float sy = fy * fy * (3.0f - 2.0f * fy);
+    const float top = Lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
+    const float bottom = Lerp(at(x0, y0), at(x0 + 1, y0), sx);
+    return Lerp(bottom, top, sy);
+}
+
+// How much of the pixel span [a, b] lies inside [lo, hi], as a fraction: the box filter that
+// keeps thin lines from stair-stepping.
+float Coverage(float a, float b, float lo, float hi) {
+    const float overlap = std::min(b, hi) - std::max(a, lo);
+    return overlap > 0.0f ? overlap / (b - a) : 0.0f;
+}
+
+// The same along v, where the dash repeats once per tile.
+float DashCoverage(float a, float b, float dash) {
+    const float lo = (1.0f - dash) * 0.5f;
+    return Coverage(a, b, lo, lo + dash);
+}
+
+Color Mix(Color x, Color y, float t) {
+    return Lerp(x, y, t);
+}
+
+// A style fraction within 0..hi; NaN counts as 0.
+float Fraction(float v, float hi) {
+    return std::isfinite(v) ? Clamp(v, 0.0f, hi) : 0.0f;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> MakeLaneTexture(const LaneTextureStyle& style) {
+    const int w = std::clamp(style.width, 4, 1024);
+    const int h = std::clamp(style.height, 4, 1024);
+    const int lanes = std::clamp(style.lanes, 1, 8);
+    const float edgeW = Fraction(style.edgeLineWidth, 0.2f);
+    const float inset = Fraction(style.edgeInset, 0.2f);
+    const float laneW = Fraction(style.laneLineWidth, 0.1f);
+    const float dash = Fraction(style.dashFraction, 1.0f);
+    const float grain = Fraction(style.grain, 1.0f);
+
+    auto texture = std::make_shared<Texture>(w, h, style.asphalt, "LaneTexture");
+    texture->SetWrap(Texture::Wrap::Repeat);
+
+    const float innerLo = inset + edgeW;
+    const float innerHi = 1.0f - inset - edgeW;
+    for (int y = 0; y < h; ++y) {
+        const float v0 = static_cast<float>(y) / static_cast<float>(h);
+        const float v1 = static_cast<float>(y + 1) / static_cast<float>(h);
+        const float dashCover = DashCoverage(v0, v1, dash);
+        for (int x = 0; x < w; ++x) {
+            const float u0 = static_cast<float>(x) / static_cast<float>(w);
+            const float u1 = static_cast<float>(x + 1) / static_cast<float>(w);
+            const float fine = Noise(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                     style.seed);
+            const float coarse = TilingNoise((u0 + u1) * 0.5f, (v0 + v1) * 0.5f, 8, style.seed + 1);
+            const float shade = 1.0f + grain * (0.6f * coarse + 0.4f * fine);
+
+            const float edge = Coverage(u0, u1, inset, innerLo) + Coverage(u0, u1, innerHi, 1.0f - inset);
+            float lane = 0.0f;
+            for (int i = 1; i < lanes; ++i) {
+                const float centre =
+                    innerLo + (innerHi - innerLo) * static_cast<float>(i) / static_cast<float>(lanes);
+                lane += Coverage(u0, u1, centre - laneW * 0.5f, centre + laneW * 0.5f);
+            }
+            Color c = style.asphalt * shade;
+            // Paint wears less than the asphalt around it, but it is not spotless either.
+            const float wear = 1.0f + grain * 0.5f * fine;
+            c = Mix(c, style.edgeLine * wear, std::min(edge, 1.0f));
+            c = Mix(c, style.laneLine * wear, std::min(lane, 1.0f) * dashCover);
+            c.a = 1.0f;
+            texture->SetPixel(x, y, c);
+        }
+    }
+    return texture;
+}
+
+}  // namespace engine

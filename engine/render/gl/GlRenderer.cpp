@@ -1,0 +1,667 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/FontAtlas.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlResourceCache.h"
+#include "engine/render/gl/QuadBatch.h"
+#include "engine/render/gl/RadialFill.h"
+#include "engine/render/gl/TextPainter.h"
+#include "engine/services/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/WorldText.h"
+
+namespace engine {
+
+namespace {
+
+// Per instance: the model matrix, then the normal matrix's three columns.
+constexpr size_t kInstanceFloats = 25;
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+// Interface text at or above this size (reference pixels) is a title and gets the bold face.
+constexpr float kTitleSize = 48.0f;
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+float Finite(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// What makes two pieces drawable in one instanced call, besides mesh and texture. Kept as
+// plain finite numbers, so sorting stays a strict order even if a material holds a NaN.
+struct Look {
+    std::array<float, 4> color{};
+    std::array<float, 4> uvTransform{};
+    float lit = 1.0f;
+
+    static Look Of(const Material& m) {
+        Look l;
+        l.color = {Finite(m.color.r), Finite(m.color.g), Finite(m.color.b), Finite(m.color.a)};
+        l.uvTransform = {Finite(m.textureScale.x), Finite(m.textureScale.y),
+                         Finite(m.textureOffset.x), Finite(m.textureOffset.y)};
+        l.lit = m.unlit ? 0.0f : 1.0f;
+        return l;
+    }
+    friend bool operator==(const Look&, const Look&) = default;
+    friend auto operator<=>(const Look&, const Look&) = default;
+};
+
+struct MeshDraw {
+    const GpuMesh* mesh;
+    int subMesh;
+    GLuint texture;
+    Look look;
+    int instance;
+    float depth;
+    bool blended;
+};
+
+struct Plane {
+    Vector3 n;
+    float d;
+};
+
+struct Frustum {
+    std::array<Plane, 6> planes;
+
+    static Frustum From(const Matrix4& vp) {
+        const auto row = [&](int i) {
+            return std::array<float, 4>{vp.m[i], vp.m[4 + i], vp.m[8 + i], vp.m[12 + i]};
+        };
+        const auto r3 = row(3);
+        Frustum f;
+        int k = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto r = row(axis);
+            for (float sign : {1.0f, -1.0f}) {
+                f.planes[static_cast<size_t>(k++)] = {
+                    {r3[0] + sign * r[0], r3[1] + sign * r[1], r3[2] + sign * r[2]},
+                    r3[3] + sign * r[3]};
+            }
+        }
+        return f;
+    }
+
+    bool Intersects(const Bounds& b) const {
+        for (const Plane& p : planes) {
+            const float reach = std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y +
+                                std::fabs(p.n.z) * b.extents.z;
+            if (Dot(p.n, b.center) + p.d + reach < 0.0f)
+                return false;
+        }
+        return true;
+    }
+};
+
+Bounds TransformBounds(const Bounds& b, const Matrix4& m) {
+    Bounds out;
+    out.center = m.MultiplyPoint3x4(b.center);
+    const Vector3 e = b.extents;
+    out.extents = {std::fabs(m.m[0]) * e.x + std::fabs(m.m[4]) * e.y + std::fabs(m.m[8]) * e.z,
+                   std::fabs(m.m[1]) * e.x + std::fabs(m.m[5]) * e.y + std::fabs(m.m[9]) * e.z,
+                   std::fabs(m.m[2]) * e.x + std::fabs(m.m[6]) * e.y + std::fabs(m.m[10]) * e.z};
+    return out;
+}
+
+Vector3 Column(const Matrix4& m, int c) {
+    return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
+}
+
+// The inverse transpose of the upper 3x3 up to a positive factor (the shader normalises):
+// columns a1 x a2, a2 x a0, a0 x a1, turned round for a mirroring matrix.
+void WriteInstance(const Matrix4& m, float* out) {
+    std::copy(m.m, m.m + 16, out);
+    const Vector3 a0 = Column(m, 0), a1 = Column(m, 1), a2 = Column(m, 2);
+    const Vector3 c0 = Cross(a1, a2), c1 = Cross(a2, a0), c2 = Cross(a0, a1);
+    const float sign = Dot(a0, c0) < 0.0f ? -1.0f : 1.0f;
+    const Vector3 cols[3] = {c0 * sign, c1 * sign, c2 * sign};
+    for (int i = 0; i < 3; ++i) {
+        out[16 + i * 3] = cols[i].x;
+        out[17 + i * 3] = cols[i].y;
+        out[18 + i * 3] = cols[i].z;
+    }
+}
+
+Matrix4 Ortho(float width, float height) {
+    Matrix4 m = Matrix4::Identity();
+    m.m[0] = 2.0f / width;
+    m.m[5] = 2.0f / height;
+    m.m[10] = -1.0f;
+    m.m[12] = -1.0f;
+    m.m[13] = -1.0f;
+    return m;
+}
+
+Color Desaturated(Color c) {
+    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float keep = 0.4f;
+    return {grey + (c.r - grey) * keep, grey + (c.g - grey) * keep, grey + (c.b - grey) * keep,
+            c.a};
+}
+
+void SetFog(GLint location, const RenderSettings& s) {
+    if (!s.fog) {
+        glUniform3f(location, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    // An end at or before the start is a hard edge: a steep enough ramp gives exactly that.
+    const float span = s.fogEndDistance - s.fogStartDistance;
+    const float inverse = span > 1e-6f ? 1.0f / span : 1e7f;
+    glUniform3f(location, s.fogStartDistance, inverse, 1.0f);
+}
+
+void SetColor3(GLint location, Color c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    struct MeshUniforms {
+        GLint viewProjection, uvTransform, texture, color, lit, toLight, lightColor, ambient,
+            cameraPosition, fog, fogColor;
+    };
+    struct SkyUniforms {
+        GLint inverseViewProjection, cameraPosition, top, bottom;
+    };
+    struct QuadUniforms {
+        GLint matrix, sprite, font, cameraPosition, fog, fogColor;
+    };
+    struct WorldLabel {
+        const WorldText* text;
+        Matrix4 world;
+    };
+
+    explicit Impl(const Options& o)
+        : options(o), painter(atlas), instanceBuffer(GlBuffer::Create()),
+          emptyVertexArray(GlVertexArray::Create()) {
+        std::string error;
+        meshProgram = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, &error);
+        if (meshProgram)
+            skyProgram = BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, &error);
+        if (skyProgram)
+            quadProgram =
+                BuildProgram("quad", shaders::kQuadVertex, shaders::kQuadFragment, &error);
+        ok = meshProgram && skyProgram && quadProgram;
+        if (!ok) {
+            Log::Error("render: " + error);
+            return;
+        }
+        const auto u = [](const GlProgram& p, const char* name) {
+            return glGetUniformLocation(p.id(), name);
+        };
+        meshU = {u(meshProgram, "uViewProjection"), u(meshProgram, "uUvTransform"),
+                 u(meshProgram, "uTexture"),        u(meshProgram, "uColor"),
+                 u(meshProgram, "uLit"),            u(meshProgram, "uToLight"),
+                 u(meshProgram, "uLightColor"),     u(meshProgram, "uAmbient"),
+                 u(meshProgram, "uCameraPosition"), u(meshProgram, "uFog"),
+                 u(meshProgram, "uFogColor")};
+        skyU = {u(skyProgram, "uInverseViewProjection"), u(skyProgram, "uCameraPosition"),
+                u(skyProgram, "uTop"), u(skyProgram, "uBottom")};
+        quadU = {u(quadProgram, "uMatrix"),         u(quadProgram, "uSprite"),
+                 u(quadProgram, "uFont"),           u(quadProgram, "uCameraPosition"),
+                 u(quadProgram, "uFog"),            u(quadProgram, "uFogColor")};
+
+        atlas.Load(options.regularFont, options.boldFont);
+        fontTexture = GlTexture::Create();
+        glBindTexture(GL_TEXTURE_2D, fontTexture.id());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const uint8_t none = 0;
+        if (atlas.loaded()) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED,
+                         GL_UNSIGNED_BYTE, atlas.pixels().data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &none);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    void Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
+                const ParticleSystem* particles, int width, int height);
+    void Collect(SceneObject& object, const Matrix4& parent);
+    void DrawMeshes(const RenderSettings& settings);
+    void DrawSky(const RenderSettings& settings);
+    void DrawLabelsAndParticles(const RenderSettings& settings, const ParticleSystem* particles);
+    void DrawInterface(const UiSystem& ui, int width, int height);
+    void AddImage(const UiSystem::DrawItem& item);
+
+    Options options;
+    bool ok = false;
+    GlResourceCache cache;
+    FontAtlas atlas;
+    TextPainter painter;
+    QuadBatch quads;
+    GlTexture fontTexture;
+    GlProgram meshProgram, skyProgram, quadProgram;
+    MeshUniforms meshU{};
+    SkyUniforms skyU{};
+    QuadUniforms quadU{};
+    GlBuffer instanceBuffer;
+    size_t instanceCapacity = 0;
+    GlVertexArray emptyVertexArray;
+    bool reportedGlError = false;
+
+    // This frame's view.
+    Matrix4 viewProjection;
+    Vector3 cameraPosition, cameraForward, cameraRight, cameraUp;
+    Frustum frustum;
+
+    // Kept between frames so a steady scene allocates nothing.
+    std::vector<float> instances;
+    std::vector<MeshDraw> draws;
+    std::vector<float> stream;
+    std::vector<WorldLabel> labels;
+    std::vector<UiSystem::DrawItem> uiItems;
+    std::vector<Vector2> radial;
+    RenderStats stats;
+};
+
+void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
+    if (object.destroyed() || !object.activeInHierarchy())
+        return;
+    const Transform& t = object.transform();
+    const Matrix4 world = parent * Matrix4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    for (const auto& c : object.components()) {
+        if (c->destroyed())
+            continue;
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (!r->ShouldDraw())
+                continue;
+            const GpuMesh* gpu = cache.Get(r->mesh);
+            if (gpu == nullptr)
+                continue;
+            const Bounds bounds = TransformBounds(gpu->bounds, world);
+            if (!frustum.Intersects(bounds)) {
+                ++stats.culled;
+                continue;
+            }
+            const int instance = static_cast<int>(instances.size() / kInstanceFloats);
+            instances.resize(instances.size() + kInstanceFloats);
+            WriteInstance(world, &instances[instances.size() - kInstanceFloats]);
+            const float depth = Dot(bounds.center - cameraPosition, cameraForward);
+            for (int s = 0; s < static_cast<int>(gpu->subMeshes.size()); ++s) {
+                const Material* m = r->MaterialFor(s);
+                if (m == nullptr || gpu->subMeshes[static_cast<size_t>(s)].count == 0)
+                    continue;
+                const Look look = Look::Of(*m);
+                draws.push_back(
+                    {gpu, s, cache.Get(m->texture), look, instance, depth, look.color[3] < 0.999f});
+            }
+        } else if (const auto* w = dynamic_cast<const WorldText*>(c.get())) {
+            if (w->isActiveAndEnabled() && !w->text().empty())
+                labels.push_back({w, world});
+        }
+    }
+    for (Transform* child : t.children())
+        Collect(child->gameObject(), world);
+}
+
+void GlRenderer::Impl::DrawSky(const RenderSettings& settings) {
+    glUseProgram(skyProgram.id());
+    const Matrix4 inverse = viewProjection.Inverse();
+    glUniformMatrix4fv(skyU.inverseViewProjection, 1, GL_FALSE, inverse.m);
+    glUniform3f(skyU.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    SetColor3(skyU.top, settings.skyTopColor);
+    SetColor3(skyU.bottom, settings.skyBottomColor);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVertexArray.id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::DrawMeshes(const RenderSettings& settings) {
+    std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        if (a.blended != b.blended)
+            return !a.blended;
+        // See-through pieces go far to near; solid ones by state, to make long batches.
+        if (a.blended && a.depth != b.depth)
+            return a.depth > b.depth;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        if (a.look != b.look)
+            return a.look < b.look;
+        if (a.mesh != b.mesh)
+            return std::less<const GpuMesh*>()(a.mesh, b.mesh);
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        return a.instance < b.instance;
+    });
+    stream.resize(draws.size() * kInstanceFloats);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const float* src = &instances[static_cast<size_t>(draws[i].instance) * kInstanceFloats];
+        std::copy(src, src + kInstanceFloats, &stream[i * kInstanceFloats]);
+    }
+    if (draws.empty())
+        return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
+    const size_t bytes = stream.size() * sizeof(float);
+    if (bytes > instanceCapacity)
+        instanceCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream.data());
+
+    glUseProgram(meshProgram.id());
+    glUniformMatrix4fv(meshU.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform1i(meshU.texture, 0);
+    const Vector3 toLight = -Normalize(settings.lightDirection);
+    glUniform3f(meshU.toLight, toLight.x, toLight.y, toLight.z);
+    SetColor3(meshU.lightColor, settings.lightColor);
+    SetColor3(meshU.ambient, settings.ambientColor);
+    glUniform3f(meshU.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    SetFog(meshU.fog, settings);
+    SetColor3(meshU.fogColor, settings.fogColor);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    std::optional<Look> look;
+    GLuint texture = 0;
+    bool blending = false;
+    for (size_t i = 0; i < draws.size();) {
+        const MeshDraw& d = draws[i];
+        size_t j = i + 1;
+        while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].subMesh == d.subMesh &&
+               draws[j].texture == d.texture && draws[j].look == d.look &&
+               draws[j].blended == d.blended) {
+            ++j;
+        }
+        if (d.blended && !blending) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        if (!look || *look != d.look) {
+            look = d.look;
+            glUniform4fv(meshU.color, 1, d.look.color.data());
+            glUniform4fv(meshU.uvTransform, 1, d.look.uvTransform.data());
+            glUniform1f(meshU.lit, d.look.lit);
+        }
+        if (d.texture != texture) {
+            glBindTexture(GL_TEXTURE_2D, d.texture);
+            texture = d.texture;
+        }
+        glBindVertexArray(d.mesh->vertexArray.id());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
+        const size_t base = i * static_cast<size_t>(kInstanceStride);
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(attrib::kModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  Offset(base + c * 16));
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE,
+                                  kInstanceStride, Offset(base + 64 + c * 12));
+        }
+        const GpuMesh::Range range = d.mesh->subMeshes[static_cast<size_t>(d.subMesh)];
+        const GLsizei count = static_cast<GLsizei>(j - i);
+        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                                Offset(static_cast<size_t>(range.first) * 4), count);
+        ++stats.drawCalls;
+        ++stats.meshBatches;
+        stats.meshInstances += count;
+        stats.triangles += range.count / 3 * count;
+        i = j;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::DrawLabelsAndParticles(const RenderSettings& settings,
+                                              const ParticleSystem* particles) {
+    quads.Clear();
+    quads.SetSprite(cache.whiteTexture());
+    for (const WorldLabel& label : labels) {
+        const WorldText& w = *label.text;
+        const Vector3 origin = Column(label.world, 3);
+        const Vector3 sx = Column(label.world, 0);
+        const Vector3 sy = Column(label.world, 1);
+        const Vector3 right = w.billboard ? cameraRight * Length(sx) : sx;
+        const Vector3 up = w.billboard ? cameraUp * Length(sy) : sy;
+        FontAtlas::Layout layout;
+        layout.face = FontAtlas::Face::Bold;
+        layout.lineHeight = w.size;
+        layout.anchor = w.alignment;
+        painter.World(quads, w.text(), layout, origin, right, up, w.color, w.outlineColor);
+    }
+    if (particles != nullptr) {
+        QuadBatch::Style style;
+        style.look = QuadBatch::Look::Particle;
+        for (const ParticleBuffer& b : particles->buffers()) {
+            for (int i = 0; i < b.count; ++i) {
+                const size_t k = static_cast<size_t>(i);
+                const Vector3 p = b.toWorld.MultiplyPoint3x4(b.position[k]);
+                const float h = b.size[k] * 0.5f;
+                const Vector3 r = cameraRight * h;
+                const Vector3 u = cameraUp * h;
+                const Vector3 c[4] = {p - r - u, p + r - u, p + r + u, p - r + u};
+                style.color = b.color[k];
+                quads.AddQuad(c, {0, 0}, {1, 1}, style);
+            }
+        }
+    }
+    if (quads.empty())
+        return;
+    glUseProgram(quadProgram.id());
+    glUniformMatrix4fv(quadU.matrix, 1, GL_FALSE, viewProjection.m);
+    glUniform3f(quadU.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    SetFog(quadU.fog, settings);
+    SetColor3(quadU.fogColor, settings.fogColor);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    stats.drawCalls += quads.Draw();
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::AddImage(const UiSystem::DrawItem& item) {
+    const Image& image = *item.image;
+    Color color = item.color;
+    if (const Button* b = image.gameObject().GetComponent<Button>();
+        b != nullptr && b->state() == Button::State::Disabled) {
+        color = Desaturated(color);
+    }
+    QuadBatch::Style style;
+    style.color = color;
+    quads.SetSprite(cache.Get(image.sprite));
+    const Rect uv = image.uvRect;
+    if (image.fillMethod == Image::FillMethod::Radial360) {
+        radial.clear();
+        AppendRadialFill(item.screenRect, image.fillAmount(), image.fillOrigin,
+                         image.fillClockwise, radial);
+        const Rect& r = item.screenRect;
+        for (size_t i = 0; i + 2 < radial.size(); i += 3) {
+            Vector3 p[3];
+            Vector2 t[3];
+            for (size_t k = 0; k < 3; ++k) {
+                const Vector2 q = radial[i + k];
+                p[k] = {q.x, q.y, 0};
+                t[k] = {uv.x + (q.x - r.x) / r.width * uv.width,
+                        uv.y + (q.y - r.y) / r.height * uv.height};
+            }
+            quads.AddTriangle(p, t, style);
+        }
+        return;
+    }
+    const Rect r = image.FilledRect(item.screenRect);
+    if (!(r.width > 0.0f) || !(r.height > 0.0f))
+        return;
+    const Rect t = image.FilledUv();
+    const Vector3 c[4] = {{r.xMin(), r.yMin(), 0},
+                          {r.xMax(), r.yMin(), 0},
+                          {r.xMax(), r.yMax(), 0},
+                          {r.xMin(), r.yMax(), 0}};
+    quads.AddQuad(c, t.min(), t.max(), style);
+}
+
+void GlRenderer::Impl::DrawInterface(const UiSystem& ui, int width, int height) {
+    ui.CollectDrawList(uiItems);
+    if (uiItems.empty())
+        return;
+    quads.Clear();
+    quads.SetSprite(cache.whiteTexture());
+    for (const UiSystem::DrawItem& item : uiItems) {
+        if (item.image != nullptr) {
+            AddImage(item);
+        } else if (item.text != nullptr) {
+            const Text& t = *item.text;
+            FontAtlas::Layout layout;
+            layout.face = t.outlineColor || t.fontSize >= kTitleSize ? FontAtlas::Face::Bold
+                                                                      : FontAtlas::Face::Regular;
+            layout.lineHeight = t.fontSize * item.scale;
+            layout.anchor = t.alignment;
+            layout.box = item.screenRect;
+            layout.wrap = true;
+            painter.Screen(quads, t.text(), layout, item.color, t.outlineColor);
+        }
+    }
+    glViewport(0, 0, width, height);
+    glUseProgram(quadProgram.id());
+    const Matrix4 ortho = Ortho(static_cast<float>(width), static_cast<float>(height));
+    glUniformMatrix4fv(quadU.matrix, 1, GL_FALSE, ortho.m);
+    glUniform3f(quadU.fog, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    stats.drawCalls += quads.Draw();
+}
+
+void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings,
+                              const UiSystem* ui, const ParticleSystem* particles, int width,
+                              int height) {
+    stats = {};
+    cache.Sweep();
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(options.barColor.r, options.barColor.g, options.barColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ok)
+        return;
+
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, fontTexture.id());
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(quadProgram.id());
+    glUniform1i(quadU.sprite, 0);
+    glUniform1i(quadU.font, 1);
+
+    if (const Camera* camera = Camera::main(scene)) {
+        const Rect v = camera->viewportRect();
+        const int x0 = static_cast<int>(std::lround(v.x * static_cast<float>(width)));
+        const int y0 = static_cast<int>(std::lround(v.y * static_cast<float>(height)));
+        const int x1 = static_cast<int>(std::lround((v.x + v.width) * static_cast<float>(width)));
+        const int y1 =
+            static_cast<int>(std::lround((v.y + v.height) * static_cast<float>(height)));
+        const int vw = std::max(x1 - x0, 1);
+        const int vh = std::max(y1 - y0, 1);
+        glViewport(x0, y0, vw, vh);
+        glScissor(x0, y0, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        const Color clear = settings.clearColor;
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        const Quaternion rotation = Normalize(camera->transform().rotation());
+        cameraPosition = camera->transform().position();
+        cameraForward = rotation * Vector3::Forward();
+        cameraRight = rotation * Vector3::Right();
+        cameraUp = rotation * Vector3::Up();
+        // The projection is fitted to the pixels drawn, so nothing stretches even when the
+        // camera was not told the window's size.
+        const Matrix4 projection =
+            Matrix4::Perspective(camera->fieldOfView(), static_cast<float>(vw) / static_cast<float>(vh),
+                                 camera->nearClipPlane(), camera->farClipPlane());
+        viewProjection = projection * camera->worldToCameraMatrix();
+        frustum = Frustum::From(viewProjection);
+
+        instances.clear();
+        draws.clear();
+        labels.clear();
+        for (SceneObject* root : scene.roots())
+            Collect(*root, Matrix4::Identity());
+
+        DrawSky(settings);
+        DrawMeshes(settings);
+        DrawLabelsAndParticles(settings, particles);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    if (ui != nullptr)
+        DrawInterface(*ui, width, height);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !reportedGlError) {
+        reportedGlError = true;
+        Log::Error("render: OpenGL reported error " + std::to_string(error) + " in a frame");
+    }
+}
+
+GlRenderer::GlRenderer() : GlRenderer(Options{}) {}
+
+GlRenderer::GlRenderer(const Options& options) : impl_(std::make_unique<Impl>(options)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::ok() const {
+    return impl_->ok;
+}
+
+void GlRenderer::Render(Engine& engine, int width, int height) {
+    static const RenderSettings kDefaults;
+    const RenderSettings* settings = engine.Find<RenderSettings>();
+    Render(engine.scene(), settings != nullptr ? *settings : kDefaults, engine.Find<UiSystem>(),
+           engine.Find<ParticleSystem>(), width, height);
+}
+
+void GlRenderer::Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
+                        const ParticleSystem* particles, int width, int height) {
+    impl_->Render(scene, settings, ui, particles, width, height);
+}
+
+void GlRenderer::Finish() {
+    glFinish();
+}
+
+const RenderStats& GlRenderer::lastFrame() const {
+    return impl_->stats;
+}
+
+size_t GlRenderer::cachedMeshes() const {
+    return impl_->cache.meshCount();
+}
+
+size_t GlRenderer::cachedTextures() const {
+    return impl_->cache.textureCount();
+}
+
+}  // namespace engine

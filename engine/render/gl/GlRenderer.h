@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Color.h"
+
+namespace engine {
+
+class Engine;
+class ParticleSystem;
+class Scene;
+class UiSystem;
+struct RenderSettings;
+
+// What the last frame cost, for the benchmark and the frame loop's statistics.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    // Mesh pieces drawn (one per object and sub-mesh) and the instanced draws they took.
+    int meshInstances = 0;
+    int meshBatches = 0;
+    // Mesh pieces left out because they lay outside the view.
+    int culled = 0;
+};
+
+// Draws a scene with OpenGL 3.3 core: the sky, the meshes through the main camera with one
+// directional light, ambient and linear fog, world labels and particles, then the interface
+// on top. The 3D view goes into the camera's viewport (the frame loop fits it to the
+// interface's letterbox); the rest of the window is cleared to a dark bar colour.
+//
+// Meshes are drawn in batches of the same mesh, sub-mesh and material look, instanced with
+// a per-instance model matrix, so a level of hundreds of props costs tens of draws. GPU copies
+// of meshes and textures are cached by object and version and freed once the object is gone.
+//
+// Needs a current GL 3.3 (or later) core context for its whole life, and must be destroyed
+// before that context. Reads the scene and never changes it.
+class GlRenderer {
+  public:
+    struct Options {
+        std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        Color barColor{0.035f, 0.035f, 0.045f, 1.0f};
+    };
+
+    GlRenderer();
+    explicit GlRenderer(const Options& options);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when a shader failed to build (logged); Render then only clears.
+    bool ok() const;
+
+    // A frame of the engine's scene into the default framebuffer of that many pixels, with
+    // the RenderSettings, UiSystem and ParticleSystem the engine provides (defaults and
+    // nothing where it provides none).
+    void Render(Engine& engine, int width, int height);
+    void Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
+                const ParticleSystem* particles, int width, int height);
+    // Waits until the GPU has finished the frame (for timing).
+    void Finish();
+
+    const RenderStats& lastFrame() const;
+    size_t cachedMeshes() const;
+    size_t cachedTextures() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/render/gl/GlResourceCache.h"
+
+#include <string>
+
+#include "engine/render/gl/GlProgram.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr GLsizei kVertexFloats = 8;
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+}  // namespace
+
+GlResourceCache::GlResourceCache() : white_(GlTexture::Create()) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, white_.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GlResourceCache::~GlResourceCache() = default;
+
+const GpuMesh* GlResourceCache::Get(const std::shared_ptr<const Mesh>& mesh) {
+    if (mesh == nullptr)
+        return nullptr;
+    auto [it, inserted] = meshes_.try_emplace(mesh.get());
+    MeshEntry& entry = it->second;
+    // An expired source at this address means a new mesh took the old one's place.
+    if (inserted || entry.source.expired() || entry.version != mesh->version()) {
+        entry.source = mesh;
+        entry.version = mesh->version();
+        Upload(*mesh, entry);
+    }
+    return entry.usable ? &entry.gpu : nullptr;
+}
+
+GLuint GlResourceCache::Get(const std::shared_ptr<const Texture>& texture) {
+    if (texture == nullptr || texture->width() == 0 || texture->height() == 0)
+        return white_.id();
+    auto [it, inserted] = textures_.try_emplace(texture.get());
+    TextureEntry& entry = it->second;
+    if (inserted || entry.source.expired() || entry.version != texture->version()) {
+        entry.source = texture;
+        entry.version = texture->version();
+        Upload(*texture, entry);
+    }
+    return entry.texture.id();
+}
+
+void GlResourceCache::Sweep() {
+    std::erase_if(meshes_, [](const auto& kv) { return kv.second.source.expired(); });
+    std::erase_if(textures_, [](const auto& kv) { return kv.second.source.expired(); });
+}
+
+void GlResourceCache::Upload(const Mesh& mesh, MeshEntry& entry) {
+    entry.usable = false;
+    std::string why;
+    if (!mesh.Valid(&why)) {
+        Log::Error("render: " + why + "; the mesh is not drawn");
+        return;
+    }
+    if (mesh.vertices.empty() || mesh.indexCount() == 0)
+        return;
+
+    const size_t n = mesh.vertices.size();
+    interleaved_.resize(n * kVertexFloats);
+    Bounds bounds{mesh.vertices[0], {}};
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &interleaved_[i * kVertexFloats];
+        const Vector3 p = mesh.vertices[i];
+        const Vector3 nm = mesh.normals.empty() ? Vector3{} : mesh.normals[i];
+        const Vector2 uv = mesh.uv.empty() ? Vector2{} : mesh.uv[i];
+        v[0] = p.x;
+        v[1] = p.y;
+        v[2] = p.z;
+        v[3] = nm.x;
+        v[4] = nm.y;
+        v[5] = nm.z;
+        v[6] = uv.x;
+        v[7] = uv.y;
+        bounds.Encapsulate(p);
+    }
+    indices_.clear();
+    GpuMesh& gpu = entry.gpu;
+    gpu.subMeshes.clear();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const auto& tris = mesh.GetTriangles(s);
+        gpu.subMeshes.push_back(
+            {static_cast<GLsizei>(indices_.size()), static_cast<GLsizei>(tris.size())});
+        indices_.insert(indices_.end(), tris.begin(), tris.end());
+    }
+    gpu.bounds = bounds;
+
+    if (!gpu.vertexArray) {
+        gpu.vertexArray = GlVertexArray::Create();
+        gpu.vertices = GlBuffer::Create();
+        gpu.indices = GlBuffer::Create();
+    }
+    glBindVertexArray(gpu.vertexArray.id());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved_.size() * sizeof(float)),
+                 interleaved_.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    glEnableVertexAttribArray(attrib::kPosition);
+    glVertexAttribPointer(attrib::kPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+    glEnableVertexAttribArray(attrib::kNormal);
+    glVertexAttribPointer(attrib::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          Offset(3 * sizeof(float)));
+    glEnableVertexAttribArray(attrib::kUv);
+    glVertexAttribPointer(attrib::kUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
+    // Instance slots: enabled here, pointed at the instance buffer by each draw.
+    for (GLuint a = attrib::kModel; a < attrib::kNormalMatrix + 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * 4),
+                 indices_.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    entry.usable = true;
+}
+
+void GlResourceCache::Upload(const Texture& texture, TextureEntry& entry) {
+    if (!entry.texture)
+        entry.texture = GlTexture::Create();
+    glBindTexture(GL_TEXTURE_2D, entry.texture.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture.pixels().data());
+    const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+}  // namespace engine

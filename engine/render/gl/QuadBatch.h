@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Color.h"
+#include "engine/render/gl/GlHandles.h"
+
+namespace engine {
+
+// Streamed triangles for everything drawn as flat pieces: interface images and text, world
+// labels and particles. All of it goes through one program; a new draw starts only when the
+// sprite texture changes, since the font atlas stays bound on its own unit.
+class QuadBatch {
+  public:
+    enum class Look : uint8_t { Sprite = 0, Glyph = 1, Particle = 2 };
+
+    struct Vertex {
+        float x, y, z;
+        float u, v;
+        uint8_t color[4];
+        uint8_t outline[4];
+        float look;
+        float outlineEdge;
+    };
+
+    struct Style {
+        Color color = Color::White();
+        Look look = Look::Sprite;
+        Color outline = Color::Clear();
+        // Distance-field threshold of the outline's outer edge; 1 for no outline.
+        float outlineEdge = 1.0f;
+    };
+
+    QuadBatch();
+
+    void Clear();
+    // Starts a run of pieces textured with `sprite` (the white texture for plain colour).
+    void SetSprite(GLuint sprite);
+    // A rectangle from its four corners (lower left, lower right, upper right, upper left)
+    // and the matching texture coordinates.
+    void AddQuad(const Vector3 corners[4], Vector2 uvMin, Vector2 uvMax, const Style& style);
+    void AddTriangle(const Vector3 p[3], const Vector2 uv[3], const Style& style);
+    bool empty() const { return vertices_.empty(); }
+
+    // Uploads everything added since Clear and draws it with the current program, whose
+    // sprite sampler reads unit 0. Returns the number of draw calls made.
+    int Draw();
+
+  private:
+    struct Run {
+        GLuint sprite;
+        GLint first;
+        GLsizei count;
+    };
+    void Push(Vector3 p, Vector2 uv, const Style& style);
+
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    GLuint sprite_ = 0;
+    GlVertexArray vertexArray_;
+    GlBuffer buffer_;
+    size_t capacity_ = 0;
+};
+
+}  // namespace engine

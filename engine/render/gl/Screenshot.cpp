@@ -1,0 +1,56 @@
+#include "engine/render/gl/Screenshot.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+
+std::vector<uint8_t> ReadFrame(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return {};
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> pixels(row * static_cast<size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // GL hands rows bottom first.
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &pixels[static_cast<size_t>(y) * row];
+        uint8_t* b = &pixels[static_cast<size_t>(height - 1 - y) * row];
+        std::swap_ranges(a, a + row, b);
+    }
+    return pixels;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+              std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    };
+    if (width <= 0 || height <= 0 ||
+        rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+        return fail("screenshot: no pixels to write to " + path);
+    }
+    errno = 0;
+    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
+        return fail("screenshot: cannot write " + path + ": " + reason);
+    }
+    return true;
+}
+
+}  // namespace engine

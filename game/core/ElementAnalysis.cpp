@@ -1,0 +1,74 @@
+#include "game/core/ElementAnalysis.h"
+
+#include <climits>
+#include <string>
+#include <typeinfo>
+
+#include "engine/Engine.h"
+#include "engine/services/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Element.h"
+#include "game/core/Level.h"
+#include "game/road/GroupPath.h"
+#include "game/ui/SaveKeys.h"
+
+namespace game {
+
+int ElementAnalysis::getCurrentLeveIndex() const {
+    const engine::KeyValueStore* store = engine().store();
+    if (store == nullptr) return 0;
+    const int32_t value = store->GetInt(save::CurrentLevel, INT32_MIN);
+    if (value != INT32_MIN) return value;
+    if (store->HasKey(save::CurrentLevel)) {
+        engine::Log::Error("saved \"CurrentLevel\" is not an integer; using layout 0");
+    }
+    return 0;
+}
+
+int ElementAnalysis::LayoutIndex() const {
+    const int count = static_cast<int>(groupPaths.size());
+    const int stored = getCurrentLeveIndex();
+    if (count == 0 || (stored >= 0 && stored < count)) return stored;
+    const int wrapped = ((stored % count) + count) % count;
+    engine::Log::Error("saved \"CurrentLevel\" " + std::to_string(stored) + " is outside 0.." +
+                       std::to_string(count - 1) + "; using layout " + std::to_string(wrapped));
+    return wrapped;
+}
+
+Level* ElementAnalysis::GenerateLevel(float /*difficulty*/) {
+    if (groupPaths.empty()) {
+        engine::Log::Error("the level generator has no road sections to build from");
+        return nullptr;
+    }
+    engine::Scene& s = scene();
+    engine::SceneObject& levelObject = s.Instantiate(levelTemplate);
+    Level* level = levelObject.GetComponent<Level>();
+    if (level == nullptr) level = &levelObject.AddComponent<Level>();
+
+    const int i = LayoutIndex();
+    builtLayout = i;
+    engine::SceneObject& sectionObject = s.Instantiate(groupPaths[static_cast<size_t>(i)]);
+    auto* section = sectionObject.GetComponent<RoadCreator::GroupPath>();
+    sectionObject.transform().SetParent(&levelObject.transform(), true);
+    sectionObject.transform().SetAsFirstSibling();
+    if (section != nullptr) section->CalculateEvenlySpacedPoints();
+    level->snakeLength = engine().random().Range(3, 7);
+    if (section != nullptr) section->InitEditor();
+    level->ValidateLevelPart();
+    level->Init();
+    return level;
+}
+
+float ElementAnalysis::GetElementLength(const Element& e) {
+    if (typeid(e) != typeid(GroupElement)) return 8.f;
+    bool any = false;
+    float longest = 0.f;
+    for (Element* child : e.gameObject().GetComponentsInChildren<Element>()) {
+        if (child == &e) continue;
+        if (!any || child->LocalPosition() > longest) longest = child->LocalPosition();
+        any = true;
+    }
+    return any ? longest : 0.f;
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+
+namespace game {
+
+class Element;
+class Level;
+
+// The level generator: builds a level from a copy of the level template and the road-section
+// template that the saved "CurrentLevel" names. The difficulty has no effect on what is built.
+class ElementAnalysis : public engine::Component {
+public:
+    engine::Template levelTemplate;
+    std::vector<engine::Template> groupPaths;
+    // Declared for generated elements; nothing reads it.
+    std::vector<engine::Template> singlePatterns;
+    float ELEMENT_DISTANCE = 5.f;
+    // The template index the last GenerateLevel used; -1 before any.
+    int builtLayout = -1;
+
+    // Null when there is nothing to build from (no level template with a Level, no sections).
+    Level* GenerateLevel(float difficulty);
+    // The extent of an element along the road: 8 for anything but a group; for a group the
+    // largest own distance among the active elements below it (0 when there are none).
+    static float GetElementLength(const Element& e);
+
+    // The saved index as stored (0 when absent or stored with the wrong type).
+    int getCurrentLeveIndex() const;
+    // The template the saved index picks. An index outside the list wraps into it (one error
+    // line says so): a stored value from a damaged or hand-edited save must still give a run.
+    int LayoutIndex() const;
+};
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/core/CameraController.h"
+#include "game/core/Level.h"
+
+namespace game {
+
+// The runner. The level sets the runner object's world placement on the road every frame;
+// this component's steering moves the object's first child (the visible body) sideways in the
+// runner's local frame, within 2 units of the centre line, after horizontal pointer drags.
+class PlayerController : public engine::Component {
+public:
+    // The live runner of the scene, or none.
+    static engine::Ref<PlayerController> instance;
+
+    engine::Ref<engine::SceneObject> head;
+    engine::Ref<engine::Camera> mainCamera;
+    // The object the camera follows.
+    engine::Ref<engine::SceneObject> FollowCam;
+    engine::Ref<CameraController> camController;
+    bool HitObstacle = false;
+    engine::Ref<Level> level;
+
+    bool canControll = false;
+    bool OneTime = false;
+    bool Fire = false;
+    bool Final = false;
+    float Health = 0.f;
+    float Ammo = 0.f;
+    float TotalAmmo = 0.f;
+    float TotalHealth = 0.f;
+    float BulletDamge = 0.f;
+
+    // Steering state.
+    engine::Vector3 touchPosition;
+    engine::Vector3 touchPositionOrigin;
+    engine::Vector3 playerPositionOrigin;
+    bool pressed = false;
+    bool isTouchDown = false;
+    bool flag = false;
+    bool jumping = false;
+    float headY = 0.f;
+    float jumpTime = 0.f;
+    float jumpTotalTime = 0.f;
+    float laneTime = 0.f;
+    float num = 0.f;
+    float roadWith = 0.f;
+    float startVelocity = 5.f;
+    float gravity = 9.8f;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroyed() override;
+
+    void MoveTo(engine::Vector2 initPos);
+    void DoFrame();
+    void DoSwpie();
+
+    void HealthAndAmmoRecheck();
+    void PlayerHealth(float amount);
+    void PlayerAmmo(float amount);
+};
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/store/KeyValueStore.h"
+#include "support/Process.h"
+
+using testsupport::RunGame;
+using testsupport::TempDir;
+
+namespace {
+
+nlohmann::json Summary(const testsupport::ProcessResult& r) {
+    auto j = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.out << r.err;
+    return j;
+}
+
+// Every layout can be played to its end by the bot without leaving the road.
+TEST(HeadlessRun, TheBotFinishesEveryLayoutOnTheRoad) {
+    TempDir dir;
+    for (int level = 0; level < 29; ++level) {
+        auto r = RunGame({"--headless", "--autoplay", "--level", std::to_string(level), "--frames",
+                          "6000", "--seed", "5", "--data-dir", dir.str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto s = Summary(r);
+        EXPECT_EQ(s["layout"], level);
+        EXPECT_GE(s["distance"].get<double>(), s["levelLength"].get<double>()) << level;
+        EXPECT_LE(s["maxOffset"].get<double>(), 2.0) << level;
+    }
+}
+
+TEST(HeadlessRun, AReplayRepeatsTheRunExactly) {
+    TempDir dir;
+    const std::string replay = (dir.path() / "run.replay").string();
+    auto recorded = RunGame({"--headless", "--autoplay", "--level", "9", "--frames", "900",
+                             "--seed", "77", "--data-dir", dir.str(), "--record", replay});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    // Neither the level, the seed nor the frame count is given again.
+    TempDir other;
+    auto replayed = RunGame({"--headless", "--data-dir", other.str(), "--replay", replay});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, recorded.out);
+    EXPECT_EQ(Summary(replayed)["layout"], 9);
+    EXPECT_GT(Summary(replayed)["distance"].get<double>(), 10.0);
+
+    std::ofstream(dir.path() / "junk.replay") << "not a replay\n";
+    auto refused = RunGame({"--headless", "--replay", (dir.path() / "junk.replay").string(),
+                            "--data-dir", dir.str()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("not a replay"), std::string::npos) << refused.err;
+}
+
+TEST(HeadlessRun, AStrayStoredLevelStillGivesARun) {
+    struct Case {
+        int32_t level;
+        bool byHand;
+    };
+    for (const Case c : {Case{999, false}, Case{-4, false}, Case{999, true}, Case{-4, true}}) {
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--frames", "30", "--data-dir", dir.str()};
+        if (c.byHand) {
+            std::string error;
+            auto store = engine::KeyValueStore::Open(dir.path() / "progress.db", &error);
+            ASSERT_TRUE(store) << error;
+            store->SetInt("CurrentLevel", c.level);
+        } else {
+            args.insert(args.end(), {"--level", std::to_string(c.level)});
+        }
+        auto r = RunGame(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const int layout = Summary(r)["layout"];
+        EXPECT_GE(layout, 0);
+        EXPECT_LE(layout, 28);
+        EXPECT_NE(r.err.find("\"CurrentLevel\""), std::string::npos) << r.err;
+    }
+}
+
+TEST(LevelLayouts, TheShippedLayoutsAllValidate) {
+    auto r = RunGame({"--validate-levels"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    TempDir dir;
+    std::ofstream(dir.path() / "level-00.json") << R"({"points": [[0, 0, 0]]})";
+    auto bad = RunGame({"--validate-levels", dir.str()});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("level-00.json: points"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("level-28.json"), std::string::npos) << bad.err;
+}
+
+}  // namespace

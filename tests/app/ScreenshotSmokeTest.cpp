@@ -1,0 +1,183 @@
+// The window build end to end: the demo scene drawn under a virtual X display, written as a
+// PNG by the frame loop, and the picture checked for what a player would see.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/WindowLoop.h"
+#include "support/DemoScene.h"
+#include "support/Process.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Set by the outer test for the copy of this binary it starts under the virtual display.
+constexpr const char* kShotVariable = "COINROAD_DEMO_SHOT";
+constexpr const char* kSizeVariable = "COINROAD_DEMO_SIZE";
+
+struct Rgb {
+    float r, g, b;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    // x from the left, y from the top, as the file stores it.
+    Rgb At(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+    // The mean over a small square, so a stray pixel of grain decides nothing.
+    Rgb Mean(int cx, int cy, int half = 6) const {
+        Rgb sum{0, 0, 0};
+        int n = 0;
+        for (int y = cy - half; y <= cy + half; ++y) {
+            for (int x = cx - half; x <= cx + half; ++x) {
+                const Rgb c = At(x, y);
+                sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                ++n;
+            }
+        }
+        return {sum.r / n, sum.g / n, sum.b / n};
+    }
+};
+
+float Distance(Rgb a, Rgb b) {
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+Rgb FromColor(engine::Color c) {
+    return {c.r, c.g, c.b};
+}
+
+std::string FindOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(dir) / program;
+        if (std::filesystem::exists(candidate))
+            return candidate.string();
+    }
+    return {};
+}
+
+// What the lit road surface looks like close to the camera, before fog: the asphalt under
+// the ambient term plus the sun from straight above's share of the light.
+Rgb LitAsphalt(const engine::RenderSettings& s) {
+    const engine::Color a = testsupport::DemoWorld::AsphaltColor();
+    const float sun = std::max(0.0f, engine::Dot(engine::Vector3::Up(),
+                                                 -engine::Normalize(s.lightDirection)));
+    return {a.r * (s.ambientColor.r + s.lightColor.r * sun),
+            a.g * (s.ambientColor.g + s.lightColor.g * sun),
+            a.b * (s.ambientColor.b + s.lightColor.b * sun)};
+}
+
+class ScreenshotSmokeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        xvfbRun_ = FindOnPath("xvfb-run");
+        if (xvfbRun_.empty())
+            GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    }
+
+    Picture Shoot(int width, int height) {
+        const std::string file = (dir_.path() / "shot.png").string();
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const testsupport::ProcessResult run = testsupport::RunProcess(
+            xvfbRun_,
+            {"-a", "-s", "-screen 0 1280x1400x24", "env", std::string(kShotVariable) + "=" + file,
+             std::string(kSizeVariable) + "=" + std::to_string(width) + "x" +
+                 std::to_string(height),
+             self, "--gtest_filter=ScreenshotSmokeChild.*"});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+        EXPECT_NE(data, nullptr) << "no readable PNG at " << file << "\n" << run.out << run.err;
+        if (data != nullptr) {
+            p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+
+    std::string xvfbRun_;
+    testsupport::TempDir dir_;
+};
+
+}  // namespace
+
+// Runs only inside the copy started by the tests below; skipped in a plain test run.
+TEST(ScreenshotSmokeChild, WritesDemoShot) {
+    const char* shot = std::getenv(kShotVariable);
+    const char* size = std::getenv(kSizeVariable);
+    if (shot == nullptr || size == nullptr)
+        GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(size, "%dx%d", &width, &height), 2);
+    testsupport::DemoWorld world;
+    app::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.frames = 20;
+    options.screenshotPath = shot;
+    options.vsync = false;
+    options.fixedFrameTime = 1.0f / 60.0f;
+    EXPECT_EQ(app::RunWindowed(world.engine(), options), 0);
+}
+
+TEST_F(ScreenshotSmokeTest, PortraitShotShowsRoadFogSkyAndInterface) {
+    const Picture p = Shoot(720, 1280);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+
+    testsupport::DemoWorld world;
+    const engine::RenderSettings& s = world.settings();
+    // Just above the buttons and below the runner's feet: the middle lane, near and unfogged.
+    EXPECT_LT(Distance(p.Mean(360, 1085), LitAsphalt(s)), 0.08f);
+    // Down the road at the horizon everything has gone into the fog.
+    EXPECT_LT(Distance(p.Mean(360, 352, 3), FromColor(s.fogColor)), 0.06f);
+    // Above the horizon, the sky grows bluer than the fog it starts from.
+    const Rgb sky = p.Mean(360, 190);
+    EXPECT_GT(sky.b - sky.r, FromColor(s.fogColor).b - FromColor(s.fogColor).r + 0.05f);
+    // The health bar is filled 70 %: green inside the fill, the dark back beyond it.
+    const Rgb filled = p.Mean(200, 51, 3);
+    const Rgb empty = p.Mean(410, 51, 3);
+    EXPECT_GT(filled.g, 0.7f);
+    EXPECT_LT(empty.g, 0.2f);
+}
+
+TEST_F(ScreenshotSmokeTest, LandscapeWindowKeepsThePortraitViewLetterboxed) {
+    const Picture p = Shoot(1280, 720);
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    // 720 high fits a portrait area 405 wide in the middle; the rest are dark bars.
+    for (int y : {20, 360, 700}) {
+        EXPECT_LT(Distance(p.At(100, y), {0, 0, 0}), 0.06f) << "left bar at y " << y;
+        EXPECT_LT(Distance(p.At(1180, y), {0, 0, 0}), 0.06f) << "right bar at y " << y;
+    }
+    const float scale = 720.0f / 1280.0f;
+    const int left = (1280 - static_cast<int>(720 * scale)) / 2;
+    // The road still lies below the runner, and the bar stays in the top left of the view.
+    testsupport::DemoWorld world;
+    EXPECT_LT(Distance(p.Mean(640, static_cast<int>(1085 * scale), 3), LitAsphalt(world.settings())),
+              0.08f);
+    EXPECT_GT(p.Mean(left + static_cast<int>(200 * scale), static_cast<int>(51 * scale), 2).g,
+              0.7f);
+}

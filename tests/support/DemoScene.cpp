@@ -1,0 +1,285 @@
+#include "support/DemoScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/fx/ParticleEmitter.h"
+#include "engine/fx/ParticlePresets.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LaneTexture.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/WorldText.h"
+
+namespace testsupport {
+
+using engine::Color;
+using engine::Material;
+using engine::Mesh;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kRoadLength = 240.0f;
+constexpr float kRoadWidth = 6.0f;
+const Color kAsphalt = Color::FromBytes(62, 64, 72);
+
+// The lane texture crawls toward the camera, as the road does under a running figure.
+class RoadScroller final : public engine::Component {
+  public:
+    std::shared_ptr<Material> material;
+    float speed = 0.5f;
+    void OnFrame() override {
+        if (material != nullptr)
+            material->textureOffset.y -= speed * engine().clock().deltaTime();
+    }
+};
+
+// A small deterministic sequence, so every run builds the same street.
+class Sequence {
+  public:
+    float Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / 16777216.0f;
+    }
+    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+
+  private:
+    uint32_t state_ = 12345u;
+};
+
+std::shared_ptr<Material> Paint(const char* name, Color c) {
+    return Material::Create(name, c);
+}
+
+}  // namespace
+
+engine::Color DemoWorld::AsphaltColor() {
+    return kAsphalt;
+}
+
+DemoWorld::DemoWorld(const DemoOptions& options) {
+    engine_ = std::make_unique<engine::Engine>();
+    ui_ = std::make_unique<engine::UiSystem>(*engine_);
+    engine_->Provide(&settings_);
+    engine_->Provide(ui_.get());
+    engine_->AddSystem(ui_.get());
+    engine_->Provide(&particles_);
+    engine_->AddSystem(&particles_);
+    Build(options);
+}
+
+DemoWorld::~DemoWorld() {
+    engine_.reset();
+}
+
+void DemoWorld::Build(const DemoOptions& options) {
+    engine::Scene& scene = engine_->scene();
+    settings_.fog = true;
+    settings_.fogStartDistance = 35.0f;
+    settings_.fogEndDistance = 150.0f;
+    settings_.skyTopColor = Color::FromBytes(70, 130, 220);
+    settings_.skyBottomColor = Color::FromBytes(196, 220, 242);
+    settings_.fogColor = settings_.skyBottomColor;
+    settings_.clearColor = settings_.skyBottomColor;
+    settings_.ambientColor = {0.5f, 0.52f, 0.6f, 1.0f};
+    settings_.lightColor = {0.75f, 0.72f, 0.65f, 1.0f};
+
+    const auto place = [&](SceneObject& o, const std::shared_ptr<const Mesh>& mesh,
+                           std::vector<std::shared_ptr<Material>> materials) {
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.mesh = mesh;
+        r.materials = std::move(materials);
+        ++meshObjects_;
+        triangles_ += mesh->indexCount() / 3;
+        return &r;
+    };
+    const auto object = [&](const std::string& name, Vector3 position, Vector3 scale,
+                            SceneObject* parent = nullptr) -> SceneObject& {
+        SceneObject& o = scene.CreateObject(name, parent);
+        o.transform().SetLocalPosition(position);
+        o.transform().SetLocalScale(scale);
+        return o;
+    };
+
+    SceneObject& cameraObject = object("Main Camera", {0, 5.2f, -7.5f}, Vector3::One());
+    cameraObject.SetTag(engine::Camera::kMainCameraTag);
+    cameraObject.transform().LookAt({0, 0.8f, 9.0f});
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.SetFieldOfView(60.0f);
+    camera.SetClipPlanes(0.3f, 220.0f);
+
+    const auto box = engine::MakeBoxMesh();
+    const auto cylinder = engine::MakeCylinderMesh(0.5f, 1.0f, 12);
+    const auto sphere = engine::MakeSphereMesh(0.5f, 12, 8);
+    const auto cone = engine::MakeConeMesh(0.5f, 1.0f, 12);
+    const auto capsule = engine::MakeCapsuleMesh(0.5f, 2.0f, 12, 3);
+    const auto plane = engine::MakePlaneMesh({1, 1});
+
+    auto road = Paint("Road", Color::White());
+    road->texture = engine::MakeLaneTexture({});
+    road->textureScale = {1.0f, kRoadLength / kRoadWidth};
+    auto kerb = Paint("Kerb", Color::FromBytes(210, 210, 214));
+    auto grass = Paint("Grass", Color::FromBytes(104, 170, 96));
+    SceneObject& roadObject =
+        object("Road", {0, -0.15f, kRoadLength * 0.5f - 10.0f}, {kRoadWidth, 0.3f, kRoadLength});
+    place(roadObject, box, {road});
+    roadObject.AddComponent<RoadScroller>().material = road;
+    for (float side : {-1.0f, 1.0f}) {
+        place(object("Kerb", {side * (kRoadWidth * 0.5f + 0.25f), -0.05f,
+                              kRoadLength * 0.5f - 10.0f},
+                     {0.5f, 0.4f, kRoadLength}),
+              box, {kerb});
+    }
+    place(object("Ground", {0, -0.32f, kRoadLength * 0.5f}, {260.0f, 1.0f, kRoadLength + 60.0f}),
+          plane, {grass});
+
+    auto shirt = Paint("Shirt", Color::FromBytes(235, 90, 60));
+    auto skin = Paint("Skin", Color::FromBytes(240, 200, 160));
+    SceneObject& runner = object("Player", {0, 0, 0}, Vector3::One());
+    place(object("Body", {0, 1.0f, 0}, {0.7f, 0.55f, 0.7f}, &runner), capsule, {shirt});
+    place(object("Head", {0, 1.85f, 0}, {0.5f, 0.5f, 0.5f}, &runner), sphere, {skin});
+
+    const std::shared_ptr<Material> buildings[] = {
+        Paint("Building A", Color::FromBytes(120, 150, 200)),
+        Paint("Building B", Color::FromBytes(220, 200, 170)),
+        Paint("Building C", Color::FromBytes(170, 120, 180)),
+    };
+    auto trunk = Paint("Trunk", Color::FromBytes(120, 84, 52));
+    auto crown = Paint("Crown", Color::FromBytes(70, 150, 80));
+    auto coneColor = Paint("Cone", Color::FromBytes(255, 128, 20));
+    auto walkerA = Paint("Walker A", Color::FromBytes(80, 110, 230));
+    auto walkerB = Paint("Walker B", Color::FromBytes(250, 210, 60));
+
+    SceneObject& props = object("Props", {}, Vector3::One());
+    Sequence rnd;
+    for (int i = 0; i < options.props; ++i) {
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const float z = static_cast<float>(i / 2) * (kRoadLength / static_cast<float>(options.props / 2 + 1)) +
+                        rnd.Range(-1.0f, 1.0f);
+        switch (i % 6) {
+            case 0:
+            case 1: {
+                const float h = rnd.Range(4.0f, 16.0f);
+                const float w = rnd.Range(3.0f, 6.0f);
+                place(object("Building", {side * rnd.Range(9.0f, 16.0f), h * 0.5f - 0.3f, z},
+                             {w, h, rnd.Range(3.0f, 6.0f)}, &props),
+                      box, {buildings[static_cast<size_t>(i / 2) % 3]});
+                break;
+            }
+            case 2:
+                place(object("Trunk", {side * rnd.Range(5.5f, 7.5f), 0.6f, z}, {0.3f, 1.6f, 0.3f},
+                             &props),
+                      cylinder, {trunk});
+                break;
+            case 3:
+                place(object("Crown", {side * rnd.Range(5.5f, 7.5f), 2.0f, z},
+                             {1.6f, 1.8f, 1.6f}, &props),
+                      sphere, {crown});
+                break;
+            case 4:
+                place(object("Cone", {side * 2.3f, 0.35f, z}, {0.5f, 0.7f, 0.5f}, &props), cone,
+                      {coneColor});
+                break;
+            default:
+                place(object("Walker", {side * rnd.Range(0.5f, 2.0f), 0.8f, z + 12.0f},
+                             {0.5f, 0.4f, 0.5f}, &props),
+                      capsule, {i % 12 == 5 ? walkerA : walkerB});
+                break;
+        }
+    }
+
+    if (options.labels) {
+        auto gold = Paint("Cash", Color::FromBytes(255, 214, 64));
+        const Vector3 spots[] = {{-1.5f, 0.5f, 9.0f}, {1.5f, 0.5f, 16.0f}};
+        const char* texts[] = {"+25", "-10"};
+        for (int i = 0; i < 2; ++i) {
+            SceneObject& cash = object("Cash", spots[i], {0.8f, 0.8f, 0.8f});
+            place(cash, box, {gold});
+            SceneObject& label = object("Label", {0, 1.4f, 0}, Vector3::One(), &cash);
+            auto& text = label.AddComponent<engine::WorldText>();
+            text.SetText(texts[i]);
+            text.size = 1.0f;
+            text.color = i == 0 ? Color::FromBytes(255, 236, 120) : Color::FromBytes(255, 90, 80);
+            text.outlineColor = Color::FromBytes(40, 30, 20);
+        }
+    }
+
+    if (options.particles) {
+        SceneObject& snow = object("Snow", {0, 7.0f, 14.0f}, Vector3::One());
+        auto& emitter = snow.AddComponent<engine::ParticleEmitter>();
+        emitter.settings = engine::ParticlePresets::Snow({10.0f, 0.5f, 12.0f});
+    }
+
+    if (!options.interface)
+        return;
+    SceneObject& canvasObject = scene.CreateObject("Canvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    const auto widget = [&](const char* name, SceneObject& parent, Vector2 anchorMin,
+                            Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                            Vector2 size) -> SceneObject& {
+        SceneObject& o = scene.CreateObject(name, &parent);
+        auto& r = o.AddComponent<engine::UiRect>();
+        r.anchorMin = anchorMin;
+        r.anchorMax = anchorMax;
+        r.pivot = pivot;
+        r.anchoredPosition = position;
+        r.sizeDelta = size;
+        return o;
+    };
+    const auto image = [](SceneObject& o, Color c) -> engine::Image& {
+        auto& i = o.AddComponent<engine::Image>();
+        i.color = c;
+        return i;
+    };
+    const auto label = [](SceneObject& o, const char* s, float size, Color c,
+                          engine::TextAnchor anchor) -> engine::Text& {
+        auto& t = o.AddComponent<engine::Text>();
+        t.SetText(s);
+        t.fontSize = size;
+        t.color = c;
+        t.alignment = anchor;
+        return t;
+    };
+
+    SceneObject& top = widget("Top Bar", canvasObject, {0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 130});
+    image(top, {0.05f, 0.07f, 0.12f, 0.55f}).raycastTarget = false;
+    SceneObject& healthBack =
+        widget("Health", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {130, 14}, {300, 34});
+    image(healthBack, {0.2f, 0.05f, 0.05f, 0.9f});
+    SceneObject& healthFill = widget("Fill", healthBack, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-6, -6});
+    auto& fill = image(healthFill, Color::FromBytes(90, 220, 90));
+    fill.fillMethod = engine::Image::FillMethod::Horizontal;
+    fill.SetFillAmount(0.7f);
+    label(widget("Level", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {130, -30}, {300, 40}),
+          "Level 12", 30, Color::White(), engine::TextAnchor::MiddleLeft);
+    SceneObject& gauge = widget("Gauge", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {96, 96});
+    auto& radial = image(gauge, Color::FromBytes(255, 200, 40));
+    radial.fillMethod = engine::Image::FillMethod::Radial360;
+    radial.fillOrigin = engine::Image::FillOrigin::Top;
+    radial.SetFillAmount(0.65f);
+    auto& coins = label(widget("Coins", top, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {260, 60}),
+                        "1234", 52, Color::FromBytes(255, 220, 80), engine::TextAnchor::MiddleRight);
+    coins.outlineColor = Color::FromBytes(60, 40, 10);
+
+    const auto button = [&](const char* name, const char* text, Vector2 position, Color c,
+                            bool interactable) {
+        SceneObject& b = widget(name, canvasObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, position,
+                                {280, 110});
+        image(b, c);
+        b.AddComponent<engine::Button>().SetInteractable(interactable);
+        SceneObject& caption = widget("Caption", b, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+        label(caption, text, 44, Color::White(), engine::TextAnchor::MiddleCenter);
+    };
+    button("Fire", "FIRE", {-160, 60}, Color::FromBytes(230, 70, 60), true);
+    button("Shop", "SHOP", {160, 60}, Color::FromBytes(60, 140, 230), false);
+}
+
+}  // namespace testsupport
