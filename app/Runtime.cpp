@@ -36,7 +36,15 @@ Runtime::Runtime(engine::EngineConfig config, engine::AdMode ads)
     e.AddSystem(audio_.get());
 }
 
-Runtime::~Runtime() { engine_.reset(); }
+Runtime::~Runtime() {
+    // The scene's last hooks still reach for the services; the services that know the engine
+    // take themselves out of it as they go.
+    engine_->scene().Clear();
+    audio_.reset();
+    ui_.reset();
+    animators_.reset();
+    engine_.reset();
+}
 
 void Runtime::UseAudioDevice(std::unique_ptr<engine::AudioDevice> device) {
     engine_->RemoveSystem(audio_.get());

@@ -163,11 +163,6 @@ void BM_StepStaticTriggersAndBalls(benchmark::State& state) {
     Report(state, road, allocations, contacts);
 }
 BENCHMARK(BM_StepStaticTriggersAndBalls);
-void BM_PollOnly(benchmark::State& state) {
-    Road road(0, 0);
-    for (auto _ : state) road.world().DebugPoll();
-}
-BENCHMARK(BM_PollOnly);
 
 // A shot's hit test: a short ray along the road, triggers skipped.
 void BM_RaycastAlongRoad(benchmark::State& state) {

@@ -74,7 +74,6 @@ PhysicsWorld::Impl::Impl() {
     // Static bodies sleep and are moved only through updateSingleAabb, so a road full of
     // triggers costs nothing in the steps where it stands still.
     world.setForceUpdateAllAabbs(false);
-    broadphase.setVelocityPrediction(0.5f);
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 

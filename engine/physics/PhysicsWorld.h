@@ -52,7 +52,6 @@ class PhysicsWorld final : public EngineSystem {
                        bool hitTriggers = false) const;
 
     size_t bodyCount() const;
-    void DebugPoll() { SyncBeforeStep(); }
     uint64_t stepCount() const;
 
   private:

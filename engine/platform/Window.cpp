@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/services/Log.h"
 
@@ -13,6 +14,23 @@ namespace {
 
 std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
+}
+
+// SDL falls back to drivers that draw nowhere when there is no display; a window there would
+// run unseen. They count only when asked for by name.
+bool RealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr)
+        return false;
+    const std::string name = driver;
+    return (name != "offscreen" && name != "dummy") || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// Probing for a display server that is not there makes some client libraries print to
+// stderr; without any of these set there is nothing to find.
+bool DisplayNamed() {
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           std::getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
 // The desktop's usable area may be smaller than a phone-shaped window; keep the shape and
@@ -43,10 +61,14 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The first click on an unfocused window is a tap like any other.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!DisplayNamed())
+        return fail("no display to open a window on (DISPLAY is not set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(SdlError("no display to open a window on"));
-
     std::unique_ptr<Window> w(new Window());
+    if (!RealDisplay())
+        return fail("no display to open a window on (only SDL's offscreen driver is there)");
+
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -109,9 +131,9 @@ void Window::Swap() {
 }
 
 bool DisplayAvailable() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!DisplayNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    const bool any = SDL_GetNumVideoDisplays() > 0;
+    const bool any = RealDisplay() && SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return any;
 }

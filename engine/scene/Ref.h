@@ -34,6 +34,11 @@ class Ref {
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     HandleId id() const { return id_; }
+    // Whether this names `target`, live or not: a component's own OnDestroyed can ask it about
+    // itself, where get() already reads null.
+    bool Names(const T* target) const {
+        return target != nullptr && scene_ == &target->scene() && id_ == target->handle();
+    }
     void reset() { *this = Ref(); }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }

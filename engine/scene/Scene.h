@@ -85,6 +85,8 @@ class Scene {
     void FlushDestroyed();
     // Destroys every object not marked persistent (a scene load).
     void Unload();
+    // Destroys every object, persistent ones too (shutting down).
+    void Clear();
 
     // For Ref: the live entity behind an id, or null.
     Entity* Resolve(HandleId id) const {

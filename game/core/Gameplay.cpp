@@ -19,7 +19,7 @@ void Gameplay::OnCreate() {
 }
 
 void Gameplay::OnDestroyed() {
-    if (Instance.get() == this) Instance.reset();
+    if (Instance.Names(this)) Instance.reset();
 }
 
 void Gameplay::OnStart() { Init(); }

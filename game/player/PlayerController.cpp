@@ -22,7 +22,7 @@ void PlayerController::OnCreate() {
 }
 
 void PlayerController::OnDestroyed() {
-    if (instance.get() == this) instance.reset();
+    if (instance.Names(this)) instance.reset();
 }
 
 void PlayerController::OnStart() {

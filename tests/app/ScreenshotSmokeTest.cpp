@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "app/WindowLoop.h"
+#include "engine/platform/Window.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/Screenshot.h"
 #include "support/DemoScene.h"
 #include "support/Process.h"
 
@@ -28,6 +33,7 @@ namespace {
 // Set by the outer test for the copy of this binary it starts under the virtual display.
 constexpr const char* kShotVariable = "COINROAD_DEMO_SHOT";
 constexpr const char* kSizeVariable = "COINROAD_DEMO_SIZE";
+constexpr const char* kRendererVariable = "COINROAD_RENDERER_CHECKS";
 
 struct Rgb {
     float r, g, b;
@@ -96,20 +102,26 @@ class ScreenshotSmokeTest : public ::testing::Test {
             GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
     }
 
+    // Runs one child test of this binary under a virtual display, with the given variables.
+    void RunChild(const std::string& test, const std::vector<std::string>& variables) {
+        std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x1400x24", "env"};
+        args.insert(args.end(), variables.begin(), variables.end());
+        args.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
+        args.push_back("--gtest_filter=ScreenshotSmokeChild." + test);
+        const testsupport::ProcessResult run = testsupport::RunProcess(xvfbRun_, args);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out << run.err;
+    }
+
     Picture Shoot(int width, int height) {
         const std::string file = (dir_.path() / "shot.png").string();
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        const testsupport::ProcessResult run = testsupport::RunProcess(
-            xvfbRun_,
-            {"-a", "-s", "-screen 0 1280x1400x24", "env", std::string(kShotVariable) + "=" + file,
-             std::string(kSizeVariable) + "=" + std::to_string(width) + "x" +
-                 std::to_string(height),
-             self, "--gtest_filter=ScreenshotSmokeChild.*"});
-        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        RunChild("WritesDemoShot", {std::string(kShotVariable) + "=" + file,
+                                    std::string(kSizeVariable) + "=" + std::to_string(width) +
+                                        "x" + std::to_string(height)});
         Picture p;
         int channels = 0;
         unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-        EXPECT_NE(data, nullptr) << "no readable PNG at " << file << "\n" << run.out << run.err;
+        EXPECT_NE(data, nullptr) << "no readable PNG at " << file;
         if (data != nullptr) {
             p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
             stbi_image_free(data);
@@ -142,6 +154,61 @@ TEST(ScreenshotSmokeChild, WritesDemoShot) {
     EXPECT_EQ(app::RunWindowed(world.engine(), options), 0);
 }
 
+TEST(ScreenshotSmokeChild, RendererBatchesScrollsAndFreesWhatTheSceneDropped) {
+    if (std::getenv(kRendererVariable) == nullptr)
+        GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
+    engine::WindowConfig config;
+    config.vsync = false;
+    config.fitToDesktop = false;
+    std::string error;
+    const std::unique_ptr<engine::Window> window = engine::Window::Open(config, &error);
+    ASSERT_NE(window, nullptr) << error;
+    engine::GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok());
+    testsupport::DemoWorld world;
+    engine::Engine& e = world.engine();
+    app::FitViewToScreen(e, 720, 1280);
+    e.Frame(1.0f / 60.0f);
+    renderer.Render(e, 720, 1280);
+
+    // Three hundred props and the street in a handful of instanced draws.
+    const engine::RenderStats stats = renderer.lastFrame();
+    EXPECT_GT(stats.meshInstances, 150);
+    EXPECT_LE(stats.meshBatches, 16);
+    EXPECT_LE(stats.drawCalls, 30);
+    EXPECT_GT(stats.culled, 0);
+    EXPECT_GE(renderer.cachedMeshes(), 6u);
+    // The lane texture and the gauge's disc.
+    EXPECT_EQ(renderer.cachedTextures(), 2u);
+
+    // Half a tile of texture offset moves every dash of the road and nothing else.
+    const std::vector<uint8_t> before = engine::ReadFrame(720, 1280);
+    engine::SceneObject* road = e.scene().FindByName("Road");
+    ASSERT_NE(road, nullptr);
+    road->GetComponent<engine::MeshRenderer>()->materials[0]->textureOffset.y += 0.5f;
+    renderer.Render(e, 720, 1280);
+    const std::vector<uint8_t> after = engine::ReadFrame(720, 1280);
+    ASSERT_EQ(before.size(), after.size());
+    int changedRoad = 0, changedTop = 0;
+    for (size_t i = 0; i < before.size(); i += 3) {
+        const bool changed = std::abs(before[i] - after[i]) > 40;
+        const size_t y = i / 3 / 720;
+        (y < 130 ? changedTop : changedRoad) += changed ? 1 : 0;
+    }
+    EXPECT_GT(changedRoad, 2000);
+    EXPECT_EQ(changedTop, 0);
+
+    e.scene().Unload();
+    renderer.Render(e, 720, 1280);
+    EXPECT_EQ(renderer.cachedMeshes(), 0u);
+    EXPECT_EQ(renderer.cachedTextures(), 0u);
+}
+
+TEST_F(ScreenshotSmokeTest, RendererChecksPassUnderADisplay) {
+    RunChild("RendererBatchesScrollsAndFreesWhatTheSceneDropped",
+             {std::string(kRendererVariable) + "=1"});
+}
+
 TEST_F(ScreenshotSmokeTest, PortraitShotShowsRoadFogSkyAndInterface) {
     const Picture p = Shoot(720, 1280);
     ASSERT_EQ(p.width, 720);
@@ -154,7 +221,7 @@ TEST_F(ScreenshotSmokeTest, PortraitShotShowsRoadFogSkyAndInterface) {
     // Down the road at the horizon everything has gone into the fog.
     EXPECT_LT(Distance(p.Mean(360, 352, 3), FromColor(s.fogColor)), 0.06f);
     // Above the horizon, the sky grows bluer than the fog it starts from.
-    const Rgb sky = p.Mean(360, 190);
+    const Rgb sky = p.Mean(360, 150);
     EXPECT_GT(sky.b - sky.r, FromColor(s.fogColor).b - FromColor(s.fogColor).r + 0.05f);
     // The health bar is filled 70 %: green inside the fill, the dark back beyond it.
     const Rgb filled = p.Mean(200, 51, 3);

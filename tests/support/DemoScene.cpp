@@ -1,5 +1,6 @@
 #include "support/DemoScene.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ class Sequence {
   private:
     uint32_t state_ = 12345u;
 };
+
+// A white disc with a soft rim on clear, for round gauges.
+std::shared_ptr<engine::Texture> Disc(int size) {
+    auto t = std::make_shared<engine::Texture>(size, size, Color::Clear(), "Disc");
+    t->SetWrap(engine::Texture::Wrap::Clamp);
+    const float r = size * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            t->SetPixel(x, y, {1, 1, 1, engine::Clamp01(r - d)});
+        }
+    }
+    return t;
+}
 
 std::shared_ptr<Material> Paint(const char* name, Color c) {
     return Material::Create(name, c);
@@ -161,7 +176,7 @@ void DemoWorld::Build(const DemoOptions& options) {
     SceneObject& props = object("Props", {}, Vector3::One());
     Sequence rnd;
     for (int i = 0; i < options.props; ++i) {
-        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const float side = (i + i / 6) % 2 == 0 ? -1.0f : 1.0f;
         const float z = static_cast<float>(i / 2) * (kRoadLength / static_cast<float>(options.props / 2 + 1)) +
                         rnd.Range(-1.0f, 1.0f);
         switch (i % 6) {
@@ -174,14 +189,16 @@ void DemoWorld::Build(const DemoOptions& options) {
                       box, {buildings[static_cast<size_t>(i / 2) % 3]});
                 break;
             }
-            case 2:
-                place(object("Trunk", {side * rnd.Range(5.5f, 7.5f), 0.6f, z}, {0.3f, 1.6f, 0.3f},
-                             &props),
-                      cylinder, {trunk});
+            case 2: {
+                SceneObject& tree =
+                    object("Tree", {side * rnd.Range(5.5f, 7.5f), 0, z}, Vector3::One(), &props);
+                place(object("Trunk", {0, 0.6f, 0}, {0.3f, 1.6f, 0.3f}, &tree), cylinder, {trunk});
+                place(object("Crown", {0, 2.0f, 0}, {1.6f, 1.8f, 1.6f}, &tree), sphere, {crown});
                 break;
+            }
             case 3:
-                place(object("Crown", {side * rnd.Range(5.5f, 7.5f), 2.0f, z},
-                             {1.6f, 1.8f, 1.6f}, &props),
+                place(object("Bush", {side * rnd.Range(3.6f, 4.6f), 0.1f, z},
+                             {1.0f, 0.7f, 1.0f}, &props),
                       sphere, {crown});
                 break;
             case 4:
@@ -262,6 +279,7 @@ void DemoWorld::Build(const DemoOptions& options) {
           "Level 12", 30, Color::White(), engine::TextAnchor::MiddleLeft);
     SceneObject& gauge = widget("Gauge", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {96, 96});
     auto& radial = image(gauge, Color::FromBytes(255, 200, 40));
+    radial.sprite = Disc(64);
     radial.fillMethod = engine::Image::FillMethod::Radial360;
     radial.fillOrigin = engine::Image::FillOrigin::Top;
     radial.SetFillAmount(0.65f);

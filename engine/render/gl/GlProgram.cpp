@@ -93,6 +93,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uTexture;
+uniform float uTextured;
 uniform vec4 uColor;
 uniform float uLit;
 uniform vec3 uToLight;
@@ -103,7 +104,8 @@ uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTexture, vUv) * uColor;
+    // Most props are plain colour; skipping the sample for them is a real saving in software.
+    vec4 base = uTextured > 0.5 ? texture(uTexture, vUv) * uColor : uColor;
     vec3 color = base.rgb;
     if (uLit > 0.5) {
         float len = length(vNormal);
@@ -136,7 +138,7 @@ uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
     vec3 direction = normalize(vFar.xyz / vFar.w - uCameraPosition);
-    float t = smoothstep(-0.02, 0.55, direction.y);
+    float t = smoothstep(-0.02, 0.4, direction.y);
     fragColor = vec4(mix(uBottom, uTop, t), 1.0);
 }
 )";

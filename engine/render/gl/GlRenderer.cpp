@@ -72,6 +72,12 @@ struct MeshDraw {
     bool blended;
 };
 
+struct Batch {
+    size_t begin, end;
+    float nearest;
+    bool blended;
+};
+
 struct Plane {
     Vector3 n;
     float d;
@@ -174,8 +180,8 @@ void SetColor3(GLint location, Color c) {
 
 struct GlRenderer::Impl {
     struct MeshUniforms {
-        GLint viewProjection, uvTransform, texture, color, lit, toLight, lightColor, ambient,
-            cameraPosition, fog, fogColor;
+        GLint viewProjection, uvTransform, texture, textured, color, lit, toLight, lightColor,
+            ambient, cameraPosition, fog, fogColor;
     };
     struct SkyUniforms {
         GLint inverseViewProjection, cameraPosition, top, bottom;
@@ -207,7 +213,8 @@ struct GlRenderer::Impl {
             return glGetUniformLocation(p.id(), name);
         };
         meshU = {u(meshProgram, "uViewProjection"), u(meshProgram, "uUvTransform"),
-                 u(meshProgram, "uTexture"),        u(meshProgram, "uColor"),
+                 u(meshProgram, "uTexture"),        u(meshProgram, "uTextured"),
+                 u(meshProgram, "uColor"),
                  u(meshProgram, "uLit"),            u(meshProgram, "uToLight"),
                  u(meshProgram, "uLightColor"),     u(meshProgram, "uAmbient"),
                  u(meshProgram, "uCameraPosition"), u(meshProgram, "uFog"),
@@ -239,7 +246,8 @@ struct GlRenderer::Impl {
     void Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
                 const ParticleSystem* particles, int width, int height);
     void Collect(SceneObject& object, const Matrix4& parent);
-    void DrawMeshes(const RenderSettings& settings);
+    void PrepareMeshes();
+    void DrawBatches(const RenderSettings& settings, bool blended);
     void DrawSky(const RenderSettings& settings);
     void DrawLabelsAndParticles(const RenderSettings& settings, const ParticleSystem* particles);
     void DrawInterface(const UiSystem& ui, int width, int height);
@@ -269,6 +277,7 @@ struct GlRenderer::Impl {
     // Kept between frames so a steady scene allocates nothing.
     std::vector<float> instances;
     std::vector<MeshDraw> draws;
+    std::vector<Batch> batches;
     std::vector<float> stream;
     std::vector<WorldLabel> labels;
     std::vector<UiSystem::DrawItem> uiItems;
@@ -316,6 +325,8 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
         Collect(child->gameObject(), world);
 }
 
+// Drawn after the solid meshes, at the far plane with the depth test on: only the pixels no
+// mesh covered run the sky's shader.
 void GlRenderer::Impl::DrawSky(const RenderSettings& settings) {
     glUseProgram(skyProgram.id());
     const Matrix4 inverse = viewProjection.Inverse();
@@ -323,15 +334,17 @@ void GlRenderer::Impl::DrawSky(const RenderSettings& settings) {
     glUniform3f(skyU.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
     SetColor3(skyU.top, settings.skyTopColor);
     SetColor3(skyU.bottom, settings.skyBottomColor);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
     glBindVertexArray(emptyVertexArray.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::Impl::DrawMeshes(const RenderSettings& settings) {
+void GlRenderer::Impl::PrepareMeshes() {
     std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
         if (a.blended != b.blended)
             return !a.blended;
@@ -346,24 +359,52 @@ void GlRenderer::Impl::DrawMeshes(const RenderSettings& settings) {
             return std::less<const GpuMesh*>()(a.mesh, b.mesh);
         if (a.subMesh != b.subMesh)
             return a.subMesh < b.subMesh;
-        return a.instance < b.instance;
+        return a.depth < b.depth;
     });
+    batches.clear();
+    for (size_t i = 0; i < draws.size();) {
+        const MeshDraw& d = draws[i];
+        size_t j = i + 1;
+        while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].subMesh == d.subMesh &&
+               draws[j].texture == d.texture && draws[j].look == d.look &&
+               draws[j].blended == d.blended) {
+            ++j;
+        }
+        float nearest = d.depth;
+        for (size_t k = i; k < j; ++k)
+            nearest = std::min(nearest, draws[k].depth);
+        batches.push_back({i, j, nearest, d.blended});
+        i = j;
+    }
+    // Solid batches near to far, so the depth test spares the fragment work of whatever lies
+    // behind the road and the buildings; the blended ones keep their far-to-near order.
+    const auto firstBlended = std::find_if(batches.begin(), batches.end(),
+                                           [](const Batch& b) { return b.blended; });
+    std::stable_sort(batches.begin(), firstBlended,
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+
     stream.resize(draws.size() * kInstanceFloats);
     for (size_t i = 0; i < draws.size(); ++i) {
         const float* src = &instances[static_cast<size_t>(draws[i].instance) * kInstanceFloats];
         std::copy(src, src + kInstanceFloats, &stream[i * kInstanceFloats]);
     }
-    if (draws.empty())
+    if (stream.empty())
         return;
-
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
     const size_t bytes = stream.size() * sizeof(float);
     if (bytes > instanceCapacity)
         instanceCapacity = bytes * 2;
+    // Orphaned and refilled: the driver may still be drawing last frame's instances.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream.data());
+}
 
+void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended) {
+    const auto begin = std::find_if(batches.begin(), batches.end(),
+                                    [&](const Batch& b) { return b.blended == blended; });
+    if (begin == batches.end())
+        return;
     glUseProgram(meshProgram.id());
     glUniformMatrix4fv(meshU.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform1i(meshU.texture, 0);
@@ -376,25 +417,18 @@ void GlRenderer::Impl::DrawMeshes(const RenderSettings& settings) {
     SetColor3(meshU.fogColor, settings.fogColor);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    if (blended) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
 
     std::optional<Look> look;
     GLuint texture = 0;
-    bool blending = false;
-    for (size_t i = 0; i < draws.size();) {
-        const MeshDraw& d = draws[i];
-        size_t j = i + 1;
-        while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].subMesh == d.subMesh &&
-               draws[j].texture == d.texture && draws[j].look == d.look &&
-               draws[j].blended == d.blended) {
-            ++j;
-        }
-        if (d.blended && !blending) {
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            blending = true;
-        }
+    for (auto it = begin; it != batches.end() && it->blended == blended; ++it) {
+        const MeshDraw& d = draws[it->begin];
         if (!look || *look != d.look) {
             look = d.look;
             glUniform4fv(meshU.color, 1, d.look.color.data());
@@ -403,11 +437,13 @@ void GlRenderer::Impl::DrawMeshes(const RenderSettings& settings) {
         }
         if (d.texture != texture) {
             glBindTexture(GL_TEXTURE_2D, d.texture);
+            glUniform1f(meshU.textured, d.texture != cache.whiteTexture() ? 1.0f : 0.0f);
             texture = d.texture;
         }
         glBindVertexArray(d.mesh->vertexArray.id());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
-        const size_t base = i * static_cast<size_t>(kInstanceStride);
+        // GL 3.3 has no base instance, so each batch points the instance slots at its run.
+        const size_t base = it->begin * static_cast<size_t>(kInstanceStride);
         for (GLuint c = 0; c < 4; ++c) {
             glVertexAttribPointer(attrib::kModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                                   Offset(base + c * 16));
@@ -417,14 +453,13 @@ void GlRenderer::Impl::DrawMeshes(const RenderSettings& settings) {
                                   kInstanceStride, Offset(base + 64 + c * 12));
         }
         const GpuMesh::Range range = d.mesh->subMeshes[static_cast<size_t>(d.subMesh)];
-        const GLsizei count = static_cast<GLsizei>(j - i);
+        const GLsizei count = static_cast<GLsizei>(it->end - it->begin);
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                                 Offset(static_cast<size_t>(range.first) * 4), count);
         ++stats.drawCalls;
         ++stats.meshBatches;
         stats.meshInstances += count;
         stats.triangles += range.count / 3 * count;
-        i = j;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -558,9 +593,25 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    glClearColor(options.barColor.r, options.barColor.g, options.barColor.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Camera* camera = ok ? Camera::main(scene) : nullptr;
+    Rect view{0, 0, 0, 0};
+    if (camera != nullptr) {
+        const Rect v = camera->viewportRect();
+        const int x0 = static_cast<int>(std::lround(v.x * static_cast<float>(width)));
+        const int y0 = static_cast<int>(std::lround(v.y * static_cast<float>(height)));
+        const int x1 = static_cast<int>(std::lround((v.x + v.width) * static_cast<float>(width)));
+        const int y1 =
+            static_cast<int>(std::lround((v.y + v.height) * static_cast<float>(height)));
+        view = {static_cast<float>(x0), static_cast<float>(y0),
+                static_cast<float>(std::max(x1 - x0, 1)), static_cast<float>(std::max(y1 - y0, 1))};
+    }
+    // The sky paints every pixel of the view the meshes leave, so colour is cleared only
+    // when there are bars around the view (or no view at all).
+    const bool fullView = view.x <= 0 && view.y <= 0 && view.width >= static_cast<float>(width) &&
+                          view.height >= static_cast<float>(height);
+    glClearColor(options.barColor.r, options.barColor.g, options.barColor.b, 1.0f);
+    glClear(fullView ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ok)
         return;
 
@@ -574,21 +625,12 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
     glUniform1i(quadU.sprite, 0);
     glUniform1i(quadU.font, 1);
 
-    if (const Camera* camera = Camera::main(scene)) {
-        const Rect v = camera->viewportRect();
-        const int x0 = static_cast<int>(std::lround(v.x * static_cast<float>(width)));
-        const int y0 = static_cast<int>(std::lround(v.y * static_cast<float>(height)));
-        const int x1 = static_cast<int>(std::lround((v.x + v.width) * static_cast<float>(width)));
-        const int y1 =
-            static_cast<int>(std::lround((v.y + v.height) * static_cast<float>(height)));
-        const int vw = std::max(x1 - x0, 1);
-        const int vh = std::max(y1 - y0, 1);
+    if (camera != nullptr) {
+        const int x0 = static_cast<int>(view.x), y0 = static_cast<int>(view.y);
+        const int vw = static_cast<int>(view.width), vh = static_cast<int>(view.height);
         glViewport(x0, y0, vw, vh);
         glScissor(x0, y0, vw, vh);
         glEnable(GL_SCISSOR_TEST);
-        const Color clear = settings.clearColor;
-        glClearColor(clear.r, clear.g, clear.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
 
         const Quaternion rotation = Normalize(camera->transform().rotation());
         cameraPosition = camera->transform().position();
@@ -609,9 +651,20 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         for (SceneObject* root : scene.roots())
             Collect(*root, Matrix4::Identity());
 
+        PrepareMeshes();
+        DrawBatches(settings, false);
         DrawSky(settings);
-        DrawMeshes(settings);
+        DrawBatches(settings, true);
         DrawLabelsAndParticles(settings, particles);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        // Nothing to look through (a loading screen): the portrait area shows the clear colour.
+        const Rect box = Canvas::LetterboxFor(static_cast<float>(width), static_cast<float>(height));
+        glScissor(static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
+                  static_cast<int>(box.height));
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(settings.clearColor.r, settings.clearColor.g, settings.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
 
