@@ -70,14 +70,16 @@ std::unique_ptr<engine::KeyValueStore> OpenStore(const Options& options) {
         return nullptr;
     }
     auto store = engine::KeyValueStore::Open(engine::ProgressFile(dataDir), &error);
-    if (!store) std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+    if (!store)
+        std::fprintf(stderr, "coinroad: %s\n", error.c_str());
     return store;
 }
 
 }  // namespace
 
 int Run(const Options& options) {
-    if (options.inspectRoad) return InspectRoad(*options.inspectRoad);
+    if (options.inspectRoad)
+        return InspectRoad(*options.inspectRoad);
     if (options.validateLevels) {
         return ValidateLevels(options.validateLevels->empty()
                                   ? content::DefaultLevelsDir()
@@ -96,7 +98,8 @@ int Run(const Options& options) {
     }
 
     std::unique_ptr<engine::KeyValueStore> store = OpenStore(options);
-    if (!store) return 2;
+    if (!store)
+        return 2;
 
     if (!options.headless) {
         engine::Log::Info("this build has no window yet; running headless");
@@ -106,8 +109,10 @@ int Run(const Options& options) {
     config.seed = replaying ? replay.seed : options.seed.value_or(ClockSeed());
     const float frameTime = replaying ? replay.frameTime : kHeadlessFrameTime;
     std::optional<int32_t> level = options.level;
-    if (replaying && replay.hasLevel) level = replay.level;
-    if (level) game::save::WriteInt(*store, game::save::CurrentLevel, *level);
+    if (replaying && replay.hasLevel)
+        level = replay.level;
+    if (level)
+        game::save::WriteInt(*store, game::save::CurrentLevel, *level);
     const int64_t frames = options.frames > 0 ? options.frames
                            : replaying        ? static_cast<int64_t>(replay.frames.size())
                                               : kDefaultHeadlessFrames;
@@ -121,7 +126,8 @@ int Run(const Options& options) {
         std::vector<std::string> problems;
         gameContent->layouts =
             content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems);
-        for (const std::string& p : problems) engine::Log::Error(p);
+        for (const std::string& p : problems)
+            engine::Log::Error(p);
     }
     content::RegisterScenes(engine.scenes(), gameContent);
 
@@ -139,7 +145,8 @@ int Run(const Options& options) {
     recording.level = level.value_or(0);
     recording.frameTime = frameTime;
     RecordingSource recorder(source, recording);
-    if (!options.recordPath.empty()) source = &recorder;
+    if (!options.recordPath.empty())
+        source = &recorder;
     engine.input().SetSource(source);
 
     RunSummary summary;

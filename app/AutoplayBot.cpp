@@ -30,7 +30,8 @@ void AutoplayBot::Sample(engine::InputFrame& frame) {
             // Out of room at the screen edge: lift the finger and put it down in the middle;
             // the drag is relative, so the body stays where it is.
             held_ = !held_;
-            if (held_) pointer_.x = 360.f;
+            if (held_)
+                pointer_.x = 360.f;
         } else {
             held_ = true;
         }

@@ -14,11 +14,11 @@ namespace app {
 // only to decide where to put the finger; everything it does goes through the input, so a
 // recording of it replays without it.
 class AutoplayBot final : public engine::InputSource {
-public:
+  public:
     explicit AutoplayBot(engine::Engine& engine) : engine_(engine) {}
     void Sample(engine::InputFrame& frame) override;
 
-private:
+  private:
     engine::Engine& engine_;
     bool held_ = false;
     bool started_ = false;

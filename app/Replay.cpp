@@ -25,7 +25,8 @@ bool ParseFloat(const std::string& s, float& out) {
     char* end = nullptr;
     errno = 0;
     const float v = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+    if (end == s.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+        return false;
     out = v;
     return true;
 }
@@ -41,7 +42,8 @@ bool ParseInt(const std::string& s, T& out) {
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -55,14 +57,16 @@ bool Replay::Save(const std::string& path, std::string* error) const {
     }
     out << kMagic << ' ' << kVersion << '\n';
     out << "seed " << seed << '\n';
-    if (hasLevel) out << "level " << level << '\n';
+    if (hasLevel)
+        out << "level " << level << '\n';
     out << "frametime " << Float(frameTime) << '\n';
     out << "frames " << frames.size() << '\n';
     for (const engine::InputFrame& f : frames) {
         out << (f.pointerHeld ? 1 : 0) << ' ' << Float(f.pointerPosition.x) << ' '
             << Float(f.pointerPosition.y) << ' ' << f.buttons.to_ulong() << ' '
             << f.keys.to_ullong();
-        for (float a : f.axes) out << ' ' << Float(a);
+        for (float a : f.axes)
+            out << ' ' << Float(a);
         out << '\n';
     }
     out << "end\n";
@@ -92,11 +96,14 @@ bool Replay::Load(const std::string& path, Replay& out, std::string* error) {
     };
 
     Replay r;
-    if (!next()) return fail("empty file, not a replay");
+    if (!next())
+        return fail("empty file, not a replay");
     auto words = Words(line);
-    if (words.size() != 2 || words[0] != kMagic) return fail("not a replay file");
+    if (words.size() != 2 || words[0] != kMagic)
+        return fail("not a replay file");
     int version = 0;
-    if (!ParseInt(words[1], version)) return fail("not a replay file");
+    if (!ParseInt(words[1], version))
+        return fail("not a replay file");
     if (version != kVersion) {
         return fail("made by replay version " + words[1] + "; this build reads version " +
                     std::to_string(kVersion));
@@ -105,15 +112,19 @@ bool Replay::Load(const std::string& path, Replay& out, std::string* error) {
     size_t count = 0;
     bool haveSeed = false, haveFrameTime = false, haveFrames = false;
     while (!haveFrames) {
-        if (!next()) return fail("truncated: the header ends early");
+        if (!next())
+            return fail("truncated: the header ends early");
         words = Words(line);
-        if (words.size() != 2) return fail("expected a header field, found \"" + line + "\"");
+        if (words.size() != 2)
+            return fail("expected a header field, found \"" + line + "\"");
         const std::string& key = words[0];
         if (key == "seed") {
-            if (!ParseInt(words[1], r.seed)) return fail("seed is not a whole number");
+            if (!ParseInt(words[1], r.seed))
+                return fail("seed is not a whole number");
             haveSeed = true;
         } else if (key == "level") {
-            if (!ParseInt(words[1], r.level)) return fail("level is not a whole number");
+            if (!ParseInt(words[1], r.level))
+                return fail("level is not a whole number");
             r.hasLevel = true;
         } else if (key == "frametime") {
             if (!ParseFloat(words[1], r.frameTime) || r.frameTime <= 0.f || r.frameTime > 1.f) {
@@ -121,23 +132,29 @@ bool Replay::Load(const std::string& path, Replay& out, std::string* error) {
             }
             haveFrameTime = true;
         } else if (key == "frames") {
-            if (!ParseInt(words[1], count)) return fail("frames is not a whole number");
+            if (!ParseInt(words[1], count))
+                return fail("frames is not a whole number");
             haveFrames = true;
         } else {
             return fail("unknown header field \"" + key + "\"");
         }
     }
-    if (!haveSeed) return fail("the header has no seed");
-    if (!haveFrameTime) return fail("the header has no frametime");
+    if (!haveSeed)
+        return fail("the header has no seed");
+    if (!haveFrameTime)
+        return fail("the header has no frametime");
 
     // Grow as lines arrive, so a lying frame count cannot ask for a huge block up front.
     for (size_t i = 0; i < count; ++i) {
-        if (!next()) return fail("truncated: " + std::to_string(i) + " of " +
-                                 std::to_string(count) + " frames");
+        if (!next())
+            return fail("truncated: " + std::to_string(i) + " of " + std::to_string(count) +
+                        " frames");
         // A last line with no newline is what a cut-off file looks like.
-        const char* malformed = in.eof() ? "truncated: the last frame is cut off" : "malformed frame";
+        const char* malformed =
+            in.eof() ? "truncated: the last frame is cut off" : "malformed frame";
         words = Words(line);
-        if (words.size() != 5 + engine::kMaxAxes) return fail(malformed);
+        if (words.size() != 5 + engine::kMaxAxes)
+            return fail(malformed);
         engine::InputFrame f;
         int held = 0;
         unsigned long buttons = 0;
@@ -159,18 +176,21 @@ bool Replay::Load(const std::string& path, Replay& out, std::string* error) {
         }
         r.frames.push_back(f);
     }
-    if (!next() || line != "end") return fail("truncated: no end line");
+    if (!next() || line != "end")
+        return fail("truncated: no end line");
     out = std::move(r);
     return true;
 }
 
 void RecordingSource::Sample(engine::InputFrame& frame) {
-    if (inner_ != nullptr) inner_->Sample(frame);
+    if (inner_ != nullptr)
+        inner_->Sample(frame);
     replay_.frames.push_back(frame);
 }
 
 void ReplaySource::Sample(engine::InputFrame& frame) {
-    if (next_ < replay_.frames.size()) frame = replay_.frames[next_++];
+    if (next_ < replay_.frames.size())
+        frame = replay_.frames[next_++];
 }
 
 }  // namespace app

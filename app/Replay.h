@@ -29,22 +29,22 @@ struct Replay {
 
 // Passes another source's frames through and keeps a copy of each.
 class RecordingSource final : public engine::InputSource {
-public:
+  public:
     RecordingSource(engine::InputSource* inner, Replay& replay) : inner_(inner), replay_(replay) {}
     void Sample(engine::InputFrame& frame) override;
 
-private:
+  private:
     engine::InputSource* inner_;
     Replay& replay_;
 };
 
 // Gives back the recorded frames in order; after the last one nothing is held.
 class ReplaySource final : public engine::InputSource {
-public:
+  public:
     explicit ReplaySource(const Replay& replay) : replay_(replay) {}
     void Sample(engine::InputFrame& frame) override;
 
-private:
+  private:
     const Replay& replay_;
     size_t next_ = 0;
 };

@@ -47,7 +47,8 @@ std::string RunSummary::Json(engine::Engine& engine, int64_t frames, uint64_t se
             distance = level->GlobalTravelDistance();
         }
     }
-    if (engine::SceneObject* body = RunnerBody()) position = body->transform().position();
+    if (engine::SceneObject* body = RunnerBody())
+        position = body->transform().position();
     return "{\"frames\":" + std::to_string(frames) + ",\"seconds\":" + Num(engine.clock().time()) +
            ",\"scene\":" + std::to_string(engine.scenes().activeIndex()) +
            ",\"seed\":" + std::to_string(seed) + ",\"layout\":" + std::to_string(layout) +

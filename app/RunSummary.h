@@ -11,12 +11,12 @@ namespace app {
 
 // What a headless run prints at its end: one line of JSON.
 class RunSummary {
-public:
+  public:
     // Called after every frame: keeps the largest sideways offset of the runner's body.
     void Observe(engine::Engine& engine);
     std::string Json(engine::Engine& engine, int64_t frames, uint64_t seed) const;
 
-private:
+  private:
     float maxOffset_ = 0.f;
 };
 

@@ -21,7 +21,7 @@ namespace app {
 // The engine with every service the game's components reach for, wired up in frame order.
 // The scene goes first at teardown, while the services its components still call on live.
 class Runtime {
-public:
+  public:
     Runtime(engine::EngineConfig config, engine::AdMode ads);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -36,7 +36,7 @@ public:
     // Replaces the opener of allowed links (the window build opens them for real).
     void UseLinkOpener(engine::LinkOpener::OpenFunction open);
 
-private:
+  private:
     engine::PhysicsWorld physics_;
     engine::AudioMixer mixer_;
     engine::ParticleSystem particles_;

@@ -50,7 +50,8 @@ int ValidateLevels(const std::filesystem::path& dir, std::FILE* out, std::FILE* 
         }
         const float last = LastPosition(layout->elements, 0.f);
         if (last > length) {
-            std::fprintf(err, "%s: elements: an element stands at %.2f, past the road's end at %.2f\n",
+            std::fprintf(err,
+                         "%s: elements: an element stands at %.2f, past the road's end at %.2f\n",
                          where.c_str(), last, length);
             ++failures;
         }

@@ -62,9 +62,9 @@ class Counter final : public Component {
     long contacts = 0;
 };
 
-// A road of box triggers every 2 m along z, nested `depth` objects deep as the game's road
-// sections nest their items, a kinematic capsule running along it, and optionally bouncing
-// balls on a ground beside the road.
+// A road of box triggers every 2 m along z, each under `depth` ancestors of its own (the
+// worst case for the sync: no ancestor shared), a kinematic capsule running along it, and
+// optionally bouncing balls on a ground beside the road.
 class Road {
   public:
     Road(int depth, int balls) {

@@ -36,9 +36,9 @@ void RenderScene(benchmark::State& state, const testsupport::DemoOptions& option
     std::string error = "no display";
     engine::Window* window = SharedWindow(&error);
     if (window == nullptr) {
-        state.SkipWithError(("skipped, " + error +
-                             "; run under xvfb-run -a -s \"-screen 0 1280x1400x24\"")
-                                .c_str());
+        state.SkipWithError(
+            ("skipped, " + error + "; run under xvfb-run -a -s \"-screen 0 1280x1400x24\"")
+                .c_str());
         return;
     }
     testsupport::DemoWorld world(options);

@@ -18,7 +18,8 @@ std::map<std::string, std::shared_ptr<engine::Material>>& MaterialTable() {
 std::shared_ptr<engine::Material> Assets::Material(const std::string& name, engine::Color color) {
     auto& table = MaterialTable();
     auto it = table.find(name);
-    if (it != table.end()) return it->second;
+    if (it != table.end())
+        return it->second;
     auto material = engine::Material::Create(name, color);
     table.emplace(name, material);
     return material;

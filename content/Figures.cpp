@@ -26,12 +26,14 @@ std::shared_ptr<const engine::AnimationClip> RunClip(const char* name, float swi
         name, 0.6f, true,
         {Track::Rotation("hips/legL", {{0, {-s, 0, 0}}, {0.3f, {s, 0, 0}}, {0.6f, {-s, 0, 0}}}),
          Track::Rotation("hips/legR", {{0, {s, 0, 0}}, {0.3f, {-s, 0, 0}}, {0.6f, {s, 0, 0}}}),
-         Track::Rotation("torso/armL",
-                         {{0, {s * 0.9f, 0, 6}}, {0.3f, {-s * 0.9f, 0, 6}}, {0.6f, {s * 0.9f, 0, 6}}}),
-         Track::Rotation("torso/armR", {{0, {-s * 0.9f, 0, -6}},
-                                        {0.3f, {s * 0.9f, 0, -6}},
-                                        {0.6f, {-s * 0.9f, 0, -6}}}),
-         Track::Rotation("torso", {{0, {lean, -6, 0}}, {0.3f, {lean, 6, 0}}, {0.6f, {lean, -6, 0}}}),
+         Track::Rotation(
+             "torso/armL",
+             {{0, {s * 0.9f, 0, 6}}, {0.3f, {-s * 0.9f, 0, 6}}, {0.6f, {s * 0.9f, 0, 6}}}),
+         Track::Rotation(
+             "torso/armR",
+             {{0, {-s * 0.9f, 0, -6}}, {0.3f, {s * 0.9f, 0, -6}}, {0.6f, {-s * 0.9f, 0, -6}}}),
+         Track::Rotation("torso",
+                         {{0, {lean, -6, 0}}, {0.3f, {lean, 6, 0}}, {0.6f, {lean, -6, 0}}}),
          Track::Position("hips", {{0, {0, 0.95f, 0}},
                                   {0.15f, {0, 0.95f + bob, 0}},
                                   {0.3f, {0, 0.95f, 0}},
@@ -59,19 +61,24 @@ engine::SceneObject& BuildFigure(engine::Scene& scene, engine::Transform* parent
     for (int side = -1; side <= 1; side += 2) {
         engine::SceneObject& leg =
             Joint(scene, &hips.transform(), side < 0 ? "legL" : "legR", {0.11f * side, -0.05f, 0});
-        AddPart(scene, &leg.transform(), "thigh", a.box, pants, {0, -0.42f, 0}, {0.16f, 0.84f, 0.18f});
-        AddPart(scene, &leg.transform(), "shoe", a.box, shoes, {0, -0.86f, 0.05f}, {0.17f, 0.1f, 0.3f});
+        AddPart(scene, &leg.transform(), "thigh", a.box, pants, {0, -0.42f, 0},
+                {0.16f, 0.84f, 0.18f});
+        AddPart(scene, &leg.transform(), "shoe", a.box, shoes, {0, -0.86f, 0.05f},
+                {0.17f, 0.1f, 0.3f});
     }
     engine::SceneObject& torso = Joint(scene, r, "torso", {0, 1.02f, 0});
     AddPart(scene, &torso.transform(), "chest", a.box, shirt, {0, 0.27f, 0}, {0.46f, 0.56f, 0.26f});
     engine::SceneObject& head = Joint(scene, &torso.transform(), "head", {0, 0.62f, 0});
     AddPart(scene, &head.transform(), "face", a.sphere, skin, {0, 0.1f, 0}, {0.32f, 0.34f, 0.32f});
-    AddPart(scene, &head.transform(), "hair", a.sphere, shoes, {0, 0.16f, -0.03f}, {0.33f, 0.26f, 0.32f});
+    AddPart(scene, &head.transform(), "hair", a.sphere, shoes, {0, 0.16f, -0.03f},
+            {0.33f, 0.26f, 0.32f});
     for (int side = -1; side <= 1; side += 2) {
         engine::SceneObject& arm =
             Joint(scene, &torso.transform(), side < 0 ? "armL" : "armR", {0.3f * side, 0.5f, 0});
-        AddPart(scene, &arm.transform(), "sleeve", a.box, shirt, {0, -0.14f, 0}, {0.13f, 0.3f, 0.14f});
-        AddPart(scene, &arm.transform(), "hand", a.box, skin, {0, -0.42f, 0}, {0.11f, 0.28f, 0.12f});
+        AddPart(scene, &arm.transform(), "sleeve", a.box, shirt, {0, -0.14f, 0},
+                {0.13f, 0.3f, 0.14f});
+        AddPart(scene, &arm.transform(), "hand", a.box, skin, {0, -0.42f, 0},
+                {0.11f, 0.28f, 0.12f});
     }
     return root;
 }
@@ -82,24 +89,34 @@ std::shared_ptr<const engine::AnimatorController> RunnerController() {
             "Orc Idle", 2.f, true,
             {Track::Rotation("torso", {{0, {0, 0, 0}}, {1.f, {3, 0, 0}}, {2.f, {0, 0, 0}}}),
              Track::Rotation("torso/armL", {{0, {0, 0, 8}}, {1.f, {0, 0, 11}}, {2.f, {0, 0, 8}}}),
-             Track::Rotation("torso/armR", {{0, {0, 0, -8}}, {1.f, {0, 0, -11}}, {2.f, {0, 0, -8}}})});
+             Track::Rotation("torso/armR",
+                             {{0, {0, 0, -8}}, {1.f, {0, 0, -11}}, {2.f, {0, 0, -8}}})});
         auto poorRun = RunClip("Run Hurried", 42.f, 14.f, 0.08f);
         auto richRun = RunClip("Run Swagger", 26.f, -4.f, 0.04f);
         auto jump = engine::AnimationClip::Make(
             "Jump", 0.8f, false,
-            {Track::Position("hips", {{0, {0, 0.95f, 0}}, {0.4f, {0, 2.2f, 0}}, {0.8f, {0, 0.95f, 0}}}),
-             Track::Position("torso", {{0, {0, 1.02f, 0}}, {0.4f, {0, 2.27f, 0}}, {0.8f, {0, 1.02f, 0}}}),
-             Track::Rotation("torso/armL", {{0, {0, 0, 0}}, {0.4f, {-160, 0, 10}}, {0.8f, {0, 0, 0}}}),
-             Track::Rotation("torso/armR", {{0, {0, 0, 0}}, {0.4f, {-160, 0, -10}}, {0.8f, {0, 0, 0}}}),
+            {Track::Position("hips",
+                             {{0, {0, 0.95f, 0}}, {0.4f, {0, 2.2f, 0}}, {0.8f, {0, 0.95f, 0}}}),
+             Track::Position("torso",
+                             {{0, {0, 1.02f, 0}}, {0.4f, {0, 2.27f, 0}}, {0.8f, {0, 1.02f, 0}}}),
+             Track::Rotation("torso/armL",
+                             {{0, {0, 0, 0}}, {0.4f, {-160, 0, 10}}, {0.8f, {0, 0, 0}}}),
+             Track::Rotation("torso/armR",
+                             {{0, {0, 0, 0}}, {0.4f, {-160, 0, -10}}, {0.8f, {0, 0, 0}}}),
              Track::Rotation("hips/legL", {{0, {0, 0, 0}}, {0.4f, {-50, 0, 0}}, {0.8f, {0, 0, 0}}}),
-             Track::Rotation("hips/legR", {{0, {0, 0, 0}}, {0.4f, {-20, 0, 0}}, {0.8f, {0, 0, 0}}})});
+             Track::Rotation("hips/legR",
+                             {{0, {0, 0, 0}}, {0.4f, {-20, 0, 0}}, {0.8f, {0, 0, 0}}})});
         auto attack = engine::AnimationClip::Make(
             "Zombie Attack_3", 0.9f, false,
-            {Track::Rotation("torso", {{0, {0, 0, 0}}, {0.35f, {-12, 25, 0}}, {0.55f, {18, -30, 0}},
-                                       {0.9f, {0, 0, 0}}}),
-             Track::Rotation("torso/armR", {{0, {0, 0, 0}}, {0.35f, {-150, 0, -20}},
-                                            {0.55f, {-60, 0, 10}}, {0.9f, {0, 0, 0}}}),
-             Track::Rotation("torso/armL", {{0, {0, 0, 0}}, {0.45f, {-70, 0, 20}}, {0.9f, {0, 0, 0}}})});
+            {Track::Rotation(
+                 "torso",
+                 {{0, {0, 0, 0}}, {0.35f, {-12, 25, 0}}, {0.55f, {18, -30, 0}}, {0.9f, {0, 0, 0}}}),
+             Track::Rotation("torso/armR", {{0, {0, 0, 0}},
+                                            {0.35f, {-150, 0, -20}},
+                                            {0.55f, {-60, 0, 10}},
+                                            {0.9f, {0, 0, 0}}}),
+             Track::Rotation("torso/armL",
+                             {{0, {0, 0, 0}}, {0.45f, {-70, 0, 20}}, {0.9f, {0, 0, 0}}})});
         auto dying = engine::AnimationClip::Make(
             "Dying", 1.2f, false,
             {Track::Rotation("", {{0, {0, 0, 0}}, {0.8f, {-88, 0, 0}}, {1.2f, {-90, 0, 0}}}),
@@ -108,13 +125,21 @@ std::shared_ptr<const engine::AnimatorController> RunnerController() {
         auto dance = engine::AnimationClip::Make(
             "Dance", 1.2f, true,
             {Track::Rotation("torso", {{0, {0, 0, -10}}, {0.6f, {0, 0, 10}}, {1.2f, {0, 0, -10}}}),
-             Track::Rotation("torso/armL", {{0, {0, 0, 150}}, {0.3f, {0, 0, 110}}, {0.6f, {0, 0, 150}},
-                                            {0.9f, {0, 0, 110}}, {1.2f, {0, 0, 150}}}),
-             Track::Rotation("torso/armR", {{0, {0, 0, -110}}, {0.3f, {0, 0, -150}},
-                                            {0.6f, {0, 0, -110}}, {0.9f, {0, 0, -150}},
+             Track::Rotation("torso/armL", {{0, {0, 0, 150}},
+                                            {0.3f, {0, 0, 110}},
+                                            {0.6f, {0, 0, 150}},
+                                            {0.9f, {0, 0, 110}},
+                                            {1.2f, {0, 0, 150}}}),
+             Track::Rotation("torso/armR", {{0, {0, 0, -110}},
+                                            {0.3f, {0, 0, -150}},
+                                            {0.6f, {0, 0, -110}},
+                                            {0.9f, {0, 0, -150}},
                                             {1.2f, {0, 0, -110}}}),
-             Track::Position("hips", {{0, {0, 0.95f, 0}}, {0.3f, {0, 1.05f, 0}}, {0.6f, {0, 0.95f, 0}},
-                                      {0.9f, {0, 1.05f, 0}}, {1.2f, {0, 0.95f, 0}}})});
+             Track::Position("hips", {{0, {0, 0.95f, 0}},
+                                      {0.3f, {0, 1.05f, 0}},
+                                      {0.6f, {0, 0.95f, 0}},
+                                      {0.9f, {0, 1.05f, 0}},
+                                      {1.2f, {0, 0.95f, 0}}})});
         return engine::AnimatorControllerBuilder("Runner")
             .Float("Rich")
             .Bool("bad")

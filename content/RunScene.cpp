@@ -35,11 +35,13 @@ using engine::Vector3;
 
 // Until the start screen exists, the first press of the pointer starts the run.
 class PlayOnFirstPress final : public engine::Component {
-public:
+  public:
     void OnFrame() override {
-        if (!engine().input().GetMouseButtonDown(0)) return;
+        if (!engine().input().GetMouseButtonDown(0))
+            return;
         game::Gameplay* director = game::Gameplay::Instance.get();
-        if (director == nullptr || !director->Finished()) return;
+        if (director == nullptr || !director->Finished())
+            return;
         director->startPlay();
         if (game::PlayerController* runner = game::PlayerController::instance.get()) {
             runner->HealthAndAmmoRecheck();
@@ -76,18 +78,42 @@ void DressItems(engine::Scene& scene, engine::SceneObject& section) {
         Vector3 at, scale, trigger;
     };
     const Look looks[] = {
-        {game::tags::GoodDoor, a.box, Color::FromBytes(60, 150, 255, 255), {0, 1.4f, 0},
-         {2.7f, 2.8f, 0.15f}, {2.8f, 2.8f, 0.6f}},
-        {game::tags::BadDoor, a.box, Color::FromBytes(240, 70, 70, 255), {0, 1.4f, 0},
-         {2.7f, 2.8f, 0.15f}, {2.8f, 2.8f, 0.6f}},
-        {game::tags::Ammo, a.box, Color::FromBytes(240, 190, 40, 255), {0, 0.45f, 0},
-         {0.8f, 0.6f, 0.6f}, {1.f, 1.2f, 1.f}},
-        {game::tags::Medkit, a.box, Color::FromBytes(250, 250, 250, 255), {0, 0.45f, 0},
-         {0.8f, 0.6f, 0.6f}, {1.f, 1.2f, 1.f}},
-        {game::tags::Trash, a.sphere, Color::FromBytes(90, 110, 60, 255), {0, 0.5f, 0},
-         {2.2f, 1.2f, 1.8f}, {2.4f, 1.6f, 2.f}},
-        {game::tags::Finish, a.box, Color::FromBytes(250, 250, 250, 255), {0, 4.2f, 0},
-         {6.6f, 0.8f, 0.3f}, {6.f, 4.f, 1.f}},
+        {game::tags::GoodDoor,
+         a.box,
+         Color::FromBytes(60, 150, 255, 255),
+         {0, 1.4f, 0},
+         {2.7f, 2.8f, 0.15f},
+         {2.8f, 2.8f, 0.6f}},
+        {game::tags::BadDoor,
+         a.box,
+         Color::FromBytes(240, 70, 70, 255),
+         {0, 1.4f, 0},
+         {2.7f, 2.8f, 0.15f},
+         {2.8f, 2.8f, 0.6f}},
+        {game::tags::Ammo,
+         a.box,
+         Color::FromBytes(240, 190, 40, 255),
+         {0, 0.45f, 0},
+         {0.8f, 0.6f, 0.6f},
+         {1.f, 1.2f, 1.f}},
+        {game::tags::Medkit,
+         a.box,
+         Color::FromBytes(250, 250, 250, 255),
+         {0, 0.45f, 0},
+         {0.8f, 0.6f, 0.6f},
+         {1.f, 1.2f, 1.f}},
+        {game::tags::Trash,
+         a.sphere,
+         Color::FromBytes(90, 110, 60, 255),
+         {0, 0.5f, 0},
+         {2.2f, 1.2f, 1.8f},
+         {2.4f, 1.6f, 2.f}},
+        {game::tags::Finish,
+         a.box,
+         Color::FromBytes(250, 250, 250, 255),
+         {0, 4.2f, 0},
+         {6.6f, 0.8f, 0.3f},
+         {6.f, 4.f, 1.f}},
     };
     for (const Look& look : looks) {
         auto material = a.Material(std::string("item ") + std::string(look.tag), look.color);
@@ -126,13 +152,15 @@ void DressItems(engine::Scene& scene, engine::SceneObject& section) {
 
 float PolylineLength(const std::vector<Vector3>& points) {
     float length = 0.f;
-    for (size_t i = 1; i < points.size(); ++i) length += engine::Distance(points[i - 1], points[i]);
+    for (size_t i = 1; i < points.size(); ++i)
+        length += engine::Distance(points[i - 1], points[i]);
     return length;
 }
 
 engine::Template SectionTemplate(const RoadCreator::RoadLayout& layout, int index) {
     return engine::Template(
-        "RoadSection " + std::to_string(index), [layout, index](engine::Scene& scene) -> engine::SceneObject& {
+        "RoadSection " + std::to_string(index),
+        [layout, index](engine::Scene& scene) -> engine::SceneObject& {
             RoadCreator::GroupPath& section = RoadCreator::BuildRoadSection(scene, layout);
             engine::SceneObject& object = section.gameObject();
             // The lane texture tiles every 6 units along the road.
@@ -143,7 +171,8 @@ engine::Template SectionTemplate(const RoadCreator::RoadLayout& layout, int inde
             auto walls = SharedAssets().Material("road walls", Color::FromBytes(70, 74, 92, 255));
             object.GetComponent<engine::MeshRenderer>()->materials = {surface, walls, nullptr};
             DressItems(scene, object);
-            BuildScenery(scene, object.transform(), layout.points, 7919u * static_cast<unsigned>(index + 1));
+            BuildScenery(scene, object.transform(), layout.points,
+                         7919u * static_cast<unsigned>(index + 1));
             return object;
         });
 }
@@ -174,13 +203,15 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     const engine::KeyValueStore* store = engine.store();
     const int saved = store != nullptr ? store->GetInt(game::save::CurrentLevel, 0) : 0;
     const game::EnvironmentTheme theme = ThemeFor(saved);
-    generator.levelTemplate = engine::Template("Level", [theme](engine::Scene& s) -> engine::SceneObject& {
-        engine::SceneObject& level = s.CreateObject("Level");
-        level.AddComponent<game::Level>().theme = theme;
-        return level;
-    });
+    generator.levelTemplate =
+        engine::Template("Level", [theme](engine::Scene& s) -> engine::SceneObject& {
+            engine::SceneObject& level = s.CreateObject("Level");
+            level.AddComponent<game::Level>().theme = theme;
+            return level;
+        });
     director.elementAnalysis = &generator;
-    if (auto* settings = engine.Find<engine::RenderSettings>()) ApplyThemeLook(theme, *settings);
+    if (auto* settings = engine.Find<engine::RenderSettings>())
+        ApplyThemeLook(theme, *settings);
 
     engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");

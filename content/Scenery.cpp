@@ -89,7 +89,8 @@ void AbstractShapes(engine::Scene& scene, engine::SceneObject& theme,
                     const std::vector<Vector3>& points, engine::Random& rng) {
     Assets& a = SharedAssets();
     Ground(scene, theme, points, Color::FromBytes(226, 214, 240, 255), "abstract ground");
-    const Color tones[3] = {Color::FromBytes(255, 140, 170, 255), Color::FromBytes(120, 200, 255, 255),
+    const Color tones[3] = {Color::FromBytes(255, 140, 170, 255),
+                            Color::FromBytes(120, 200, 255, 255),
                             Color::FromBytes(255, 214, 102, 255)};
     for (const Spot& s : SpotsAlong(points, 9.f, 8.f, 20.f, rng)) {
         const int tone = rng.Range(0, 3);
@@ -131,10 +132,9 @@ void Water(engine::Scene& scene, engine::SceneObject& theme, const std::vector<V
     // The sea scrolls, so it gets a material of its own.
     auto sea = engine::Material::Create("sea", Color::FromBytes(40, 150, 210, 255));
     sea->textureScale = {8.f, 40.f};
-    engine::SceneObject& water =
-        AddPart(scene, &theme.transform(), "sea", a.plane, sea,
-                {(lo.x + hi.x) * 0.5f, lo.y - 3.5f, (lo.z + hi.z) * 0.5f},
-                {hi.x - lo.x + 160.f, 1.f, hi.z - lo.z + 160.f});
+    engine::SceneObject& water = AddPart(scene, &theme.transform(), "sea", a.plane, sea,
+                                         {(lo.x + hi.x) * 0.5f, lo.y - 3.5f, (lo.z + hi.z) * 0.5f},
+                                         {hi.x - lo.x + 160.f, 1.f, hi.z - lo.z + 160.f});
     water.AddComponent<game::UvScrollingAnimation>().UvSpeed = {0.f, 0.0015f};
     auto red = a.Material("buoy red", Color::FromBytes(230, 60, 60, 255));
     auto white = a.Material("buoy white", Color::FromBytes(245, 245, 245, 255));
@@ -150,7 +150,8 @@ void Water(engine::Scene& scene, engine::SceneObject& theme, const std::vector<V
 
 void BuildScenery(engine::Scene& scene, engine::Transform& section,
                   const std::vector<Vector3>& points, unsigned seed) {
-    if (points.size() < 2) return;
+    if (points.size() < 2)
+        return;
     engine::Random rng(seed);
     engine::SceneObject& env = scene.CreateObject("Environment", &section.gameObject());
     auto& part = env.AddComponent<game::EnvironmentPart>();

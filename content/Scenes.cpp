@@ -11,7 +11,7 @@ namespace {
 
 // The first scene of every launch: it only hands over to the run scene.
 class SceneLoader final : public engine::Component {
-public:
+  public:
     void OnStart() override { engine().scenes().Load(1); }
 };
 
@@ -21,7 +21,9 @@ void BuildLoadingScene(engine::Scene& scene) {
 
 }  // namespace
 
-std::filesystem::path DefaultLevelsDir() { return std::filesystem::path(COINROAD_DATA_DIR) / "levels"; }
+std::filesystem::path DefaultLevelsDir() {
+    return std::filesystem::path(COINROAD_DATA_DIR) / "levels";
+}
 
 std::vector<RoadCreator::RoadLayout> LoadLevelLayouts(const std::filesystem::path& dir, int count,
                                                       std::vector<std::string>& errors) {
@@ -31,7 +33,8 @@ std::vector<RoadCreator::RoadLayout> LoadLevelLayouts(const std::filesystem::pat
         std::snprintf(name, sizeof name, "level-%02d.json", i);
         RoadCreator::LayoutError error;
         loaded.push_back(RoadCreator::LoadRoadLayout(dir / name, error));
-        if (!loaded.back()) errors.push_back(error.Message());
+        if (!loaded.back())
+            errors.push_back(error.Message());
     }
     std::vector<RoadCreator::RoadLayout> layouts;
     for (int i = 0; i < count; ++i) {

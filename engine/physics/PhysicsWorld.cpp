@@ -71,8 +71,8 @@ void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
 
 PhysicsWorld::Impl::Impl() {
     world.setGravity(ToBt(gravity));
-    // Static bodies sleep and are moved only through updateSingleAabb, so a road full of
-    // triggers costs nothing in the steps where it stands still.
+    // Only bodies that are awake get their boxes refreshed; static ones are placed by hand
+    // when they move (PlaceStatic), so a road full of triggers costs nothing while it stands.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
@@ -112,7 +112,7 @@ void PhysicsWorld::Impl::PlaceStatic(btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::Follow(SyncEntry& e) {
-    const Pose now = detail::FollowerPose(*e.transform);
+    const Pose now = detail::WorldPose(*e.transform);
     if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))
         return;
     if (!detail::SameBits(now.scale, e.pose.scale)) {
@@ -205,8 +205,7 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     } else {
         body.kind = BodyKind::Kinematic;
     }
-    Pose pose = body.kind == BodyKind::Dynamic ? detail::WorldPose(*body.transform)
-                                               : detail::FollowerPose(*body.transform);
+    Pose pose = detail::WorldPose(*body.transform);
     if (!detail::IsFinite(pose))
         pose = Pose{};
     detail::BuiltShape built = detail::BuildShape(desc, pose.scale, collider.gameObject());

@@ -17,12 +17,21 @@ class Rigidbody;
 class SceneObject;
 
 // The physics of the running scene. The application creates it and hands it to the engine
-// (AddSystem and Provide<PhysicsWorld>) before any scene is built; colliders and rigid bodies
-// join it as they become active. Each fixed step reads the transforms of static and
-// kinematic bodies (only those that moved are pushed on), steps once, writes the dynamic
-// bodies' poses back to their transforms, then tells the components about contacts that began
-// in that step: OnTriggerContact once per trigger contact, OnSolidContact once per solid
-// contact. Contact handlers may destroy or switch off anything, themselves included.
+// (AddSystem and Provide<PhysicsWorld>) before any scene is built; colliders join it as they
+// become active. Each fixed step pushes on the static and kinematic bodies whose transforms
+// changed, steps once, writes the dynamic bodies' poses back to their transforms, then tells
+// the components about the contacts that began in that step:
+// - a trigger contact (a trigger and another collider whose shapes truly overlap) calls
+//   OnTriggerContact(other) on the trigger's object, and on the other side's object when
+//   that side has a Rigidbody;
+// - a solid contact (two solid colliders touching, one of them dynamic) calls OnSolidContact
+//   on both sides' objects.
+// A collider whose Rigidbody sits on an ancestor tells that ancestor's object too. Each
+// contact is told once, as it begins; one that ends and begins again is told again, and so
+// is one whose collider left the world and came back. Only enabled components on active
+// objects hear, in their order on the object. Handlers may destroy or switch off anything,
+// themselves included: a contact stops being told once either collider is destroyed, and the
+// step's later contacts with a collider that has left the world are dropped.
 //
 // Deterministic: the same scene fed the same steps gives the same poses to the bit.
 //

@@ -24,8 +24,10 @@ enum class ForceMode {
 // Makes the colliders on its object move: dynamic (gravity, forces, contacts) or kinematic
 // (led by its transform; it pushes dynamic bodies and meets triggers, nothing pushes it).
 // May be added at any time; the colliders under it are rebuilt on the spot. The body it moves
-// is the first collider on its own object; without one the settings are kept but nothing
-// moves. Angular values are in radians per second.
+// is the first collider on its own object to join the world; without one the settings are
+// kept but nothing moves. Other colliders on the object and those on its descendants are
+// bodies of their own that follow their transforms (there are no compound shapes), and their
+// contacts are told to this object too. Angular values are in radians per second.
 class Rigidbody final : public Component {
   public:
     float mass() const { return mass_; }

@@ -85,7 +85,8 @@ void SdlInputSource::SetScreen(int windowWidth, int windowHeight, int drawableWi
 }
 
 Vector2 SdlInputSource::FromWindow(float x, float y) const {
-    return {x * drawableWidth_ / windowWidth_, drawableHeight_ - y * drawableHeight_ / windowHeight_};
+    return {x * drawableWidth_ / windowWidth_,
+            drawableHeight_ - y * drawableHeight_ / windowHeight_};
 }
 
 Vector2 SdlInputSource::FromFraction(float x, float y) const {
@@ -168,8 +169,8 @@ void SdlInputSource::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-            Finger(static_cast<int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN,
-                   e.tfinger.x, e.tfinger.y);
+            Finger(static_cast<int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN, e.tfinger.x,
+                   e.tfinger.y);
             break;
         case SDL_FINGERMOTION:
             FingerMove(static_cast<int64_t>(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y);

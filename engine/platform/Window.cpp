@@ -99,8 +99,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     w->renderer_ = renderer != nullptr ? renderer : "unknown";
     if (version < 33) {
         return fail("the OpenGL context is version " +
-                    std::string(versionText != nullptr ? versionText : "?") + " (" +
-                    w->renderer_ + "); 3.3 core is needed");
+                    std::string(versionText != nullptr ? versionText : "?") + " (" + w->renderer_ +
+                    "); 3.3 core is needed");
     }
     Log::Info("OpenGL " + std::string(versionText != nullptr ? versionText : "?") + " on " +
               w->renderer_);

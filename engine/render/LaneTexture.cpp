@@ -30,7 +30,9 @@ float TilingNoise(float u, float v, int cells, uint32_t seed) {
     const float fx = x - static_cast<float>(x0);
     const float fy = y - static_cast<float>(y0);
     const auto at = [&](int i, int j) {
-        const auto wrap = [cells](int k) { return static_cast<uint32_t>(((k % cells) + cells) % cells); };
+        const auto wrap = [cells](int k) {
+            return static_cast<uint32_t>(((k % cells) + cells) % cells);
+        };
         return Noise(wrap(i), wrap(j), seed);
     };
     const float sx = fx * fx * (3.0f - 2.0f * fx);
@@ -86,16 +88,17 @@ std::shared_ptr<Texture> MakeLaneTexture(const LaneTextureStyle& style) {
         for (int x = 0; x < w; ++x) {
             const float u0 = static_cast<float>(x) / static_cast<float>(w);
             const float u1 = static_cast<float>(x + 1) / static_cast<float>(w);
-            const float fine = Noise(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                     style.seed);
+            const float fine =
+                Noise(static_cast<uint32_t>(x), static_cast<uint32_t>(y), style.seed);
             const float coarse = TilingNoise((u0 + u1) * 0.5f, (v0 + v1) * 0.5f, 8, style.seed + 1);
             const float shade = 1.0f + grain * (0.6f * coarse + 0.4f * fine);
 
-            const float edge = Coverage(u0, u1, inset, innerLo) + Coverage(u0, u1, innerHi, 1.0f - inset);
+            const float edge =
+                Coverage(u0, u1, inset, innerLo) + Coverage(u0, u1, innerHi, 1.0f - inset);
             float lane = 0.0f;
             for (int i = 1; i < lanes; ++i) {
-                const float centre =
-                    innerLo + (innerHi - innerLo) * static_cast<float>(i) / static_cast<float>(lanes);
+                const float centre = innerLo + (innerHi - innerLo) * static_cast<float>(i) /
+                                                   static_cast<float>(lanes);
                 lane += Coverage(u0, u1, centre - laneW * 0.5f, centre + laneW * 0.5f);
             }
             Color c = style.asphalt * shade;

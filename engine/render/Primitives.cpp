@@ -87,9 +87,9 @@ std::shared_ptr<Mesh> Rounded(std::string name, float radius, float lift, int se
     std::vector<uint32_t> current;
     for (int half = 0; half < 2; ++half) {
         for (int r = 0; r <= halfRings; ++r) {
-            const float lat = kPi * 0.5f * (static_cast<float>(half * halfRings + r) /
-                                                static_cast<float>(halfRings) -
-                                            1.0f);
+            const float lat =
+                kPi * 0.5f *
+                (static_cast<float>(half * halfRings + r) / static_cast<float>(halfRings) - 1.0f);
             const float shift = half == 0 ? -lift : lift;
             current.clear();
             for (int s = 0; s <= segments; ++s) {

@@ -21,8 +21,7 @@ std::shared_ptr<Mesh> MakeBoxMesh(Vector3 size = Vector3::One());
 // In the xz plane facing +y, v growing along +z; `cells` squares along each side.
 std::shared_ptr<Mesh> MakePlaneMesh(Vector2 size = Vector2::One(), int cells = 1);
 // Upright along y, with caps.
-std::shared_ptr<Mesh> MakeCylinderMesh(float radius = 0.5f, float height = 1.0f,
-                                       int segments = 16);
+std::shared_ptr<Mesh> MakeCylinderMesh(float radius = 0.5f, float height = 1.0f, int segments = 16);
 // Base at -height / 2, tip at +height / 2.
 std::shared_ptr<Mesh> MakeConeMesh(float radius = 0.5f, float height = 1.0f, int segments = 16);
 std::shared_ptr<Mesh> MakeSphereMesh(float radius = 0.5f, int segments = 16, int rings = 8);

@@ -5,7 +5,8 @@
 namespace game {
 
 void CameraController::Chase(const engine::Transform& target) {
-    if (!chaseEnable_) return;
+    if (!chaseEnable_)
+        return;
     const float dt = engine().clock().smoothDeltaTime();
     engine::Transform& self = transform();
     // Lerp and Slerp clamp their fraction, so at 50 frames a second or slower the camera

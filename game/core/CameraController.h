@@ -13,7 +13,7 @@ namespace game {
 // target plus a fixed world-axis offset, then its rotation toward the target's, at rates
 // scaled by the smoothed frame time. No smoothing state is kept between frames.
 class CameraController : public engine::Component {
-public:
+  public:
     float velocity = 50.f;
     float smoothRotate = 50.f;
     // In world axes: it does not turn with the target.
@@ -25,7 +25,7 @@ public:
     void Chase(const engine::Transform& target);
     void ChaseImmediate(const engine::Transform& target);
 
-private:
+  private:
     bool chaseEnable_ = true;
 };
 

@@ -16,9 +16,11 @@ namespace game {
 
 int ElementAnalysis::getCurrentLeveIndex() const {
     const engine::KeyValueStore* store = engine().store();
-    if (store == nullptr) return 0;
+    if (store == nullptr)
+        return 0;
     const int32_t value = store->GetInt(save::CurrentLevel, INT32_MIN);
-    if (value != INT32_MIN) return value;
+    if (value != INT32_MIN)
+        return value;
     if (store->HasKey(save::CurrentLevel)) {
         engine::Log::Error("saved \"CurrentLevel\" is not an integer; using layout 0");
     }
@@ -28,7 +30,8 @@ int ElementAnalysis::getCurrentLeveIndex() const {
 int ElementAnalysis::LayoutIndex() const {
     const int count = static_cast<int>(groupPaths.size());
     const int stored = getCurrentLeveIndex();
-    if (count == 0 || (stored >= 0 && stored < count)) return stored;
+    if (count == 0 || (stored >= 0 && stored < count))
+        return stored;
     const int wrapped = ((stored % count) + count) % count;
     engine::Log::Error("saved \"CurrentLevel\" " + std::to_string(stored) + " is outside 0.." +
                        std::to_string(count - 1) + "; using layout " + std::to_string(wrapped));
@@ -43,7 +46,8 @@ Level* ElementAnalysis::GenerateLevel(float /*difficulty*/) {
     engine::Scene& s = scene();
     engine::SceneObject& levelObject = s.Instantiate(levelTemplate);
     Level* level = levelObject.GetComponent<Level>();
-    if (level == nullptr) level = &levelObject.AddComponent<Level>();
+    if (level == nullptr)
+        level = &levelObject.AddComponent<Level>();
 
     const int i = LayoutIndex();
     builtLayout = i;
@@ -51,21 +55,26 @@ Level* ElementAnalysis::GenerateLevel(float /*difficulty*/) {
     auto* section = sectionObject.GetComponent<RoadCreator::GroupPath>();
     sectionObject.transform().SetParent(&levelObject.transform(), true);
     sectionObject.transform().SetAsFirstSibling();
-    if (section != nullptr) section->CalculateEvenlySpacedPoints();
+    if (section != nullptr)
+        section->CalculateEvenlySpacedPoints();
     level->snakeLength = engine().random().Range(3, 7);
-    if (section != nullptr) section->InitEditor();
+    if (section != nullptr)
+        section->InitEditor();
     level->ValidateLevelPart();
     level->Init();
     return level;
 }
 
 float ElementAnalysis::GetElementLength(const Element& e) {
-    if (typeid(e) != typeid(GroupElement)) return 8.f;
+    if (typeid(e) != typeid(GroupElement))
+        return 8.f;
     bool any = false;
     float longest = 0.f;
     for (Element* child : e.gameObject().GetComponentsInChildren<Element>()) {
-        if (child == &e) continue;
-        if (!any || child->LocalPosition() > longest) longest = child->LocalPosition();
+        if (child == &e)
+            continue;
+        if (!any || child->LocalPosition() > longest)
+            longest = child->LocalPosition();
         any = true;
     }
     return any ? longest : 0.f;

@@ -13,7 +13,7 @@ class Level;
 // The level generator: builds a level from a copy of the level template and the road-section
 // template that the saved "CurrentLevel" names. The difficulty has no effect on what is built.
 class ElementAnalysis : public engine::Component {
-public:
+  public:
     engine::Template levelTemplate;
     std::vector<engine::Template> groupPaths;
     // Declared for generated elements; nothing reads it.

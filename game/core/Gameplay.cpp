@@ -19,12 +19,17 @@ void Gameplay::OnCreate() {
 }
 
 void Gameplay::OnDestroyed() {
-    if (Instance.Names(this)) Instance.reset();
+    if (Instance.Names(this))
+        Instance.reset();
 }
 
-void Gameplay::OnStart() { Init(); }
+void Gameplay::OnStart() {
+    Init();
+}
 
-void Gameplay::OnFrame() { DoFrame(); }
+void Gameplay::OnFrame() {
+    DoFrame();
+}
 
 float Gameplay::RoadWidth() const {
     const Level* l = level.get();
@@ -37,7 +42,8 @@ void Gameplay::Init() {
         fog->fogStartDistance = GameConstanst::FogStartDistanceFar;
         fog->fogEndDistance = GameConstanst::FogEndDistanceFar;
     }
-    if (CameraController* cam = cameraController.get()) cam->SetChaseEnable(true);
+    if (CameraController* cam = cameraController.get())
+        cam->SetChaseEnable(true);
     finished_ = true;
 
     Level* built = nullptr;
@@ -60,23 +66,29 @@ void Gameplay::Init() {
     built->Init();
 
     LevelPart* first = built->CurrentPart();
-    if (first == nullptr) return;
+    if (first == nullptr)
+        return;
     const engine::Vector3 p = first->GetPointAtTime(GameConstanst::StartPosition / first->Length());
-    if (PlayerController* runner = character.get()) runner->MoveTo({p.x, p.y});
+    if (PlayerController* runner = character.get())
+        runner->MoveTo({p.x, p.y});
     earnedGem_ = 0;
     speed_ = first->speed;
 }
 
 void Gameplay::DoFrame() {
     Level* l = level.get();
-    if (!finished_ && l != nullptr) l->DoFrame();
+    if (!finished_ && l != nullptr)
+        l->DoFrame();
     PlayerController* runner = character.get();
-    if (runner == nullptr) return;
+    if (runner == nullptr)
+        return;
     runner->DoFrame();
-    if (runner->HitObstacle) return;
+    if (runner->HitObstacle)
+        return;
     CameraController* cam = cameraController.get();
     engine::SceneObject* follow = runner->FollowCam.get();
-    if (cam != nullptr && follow != nullptr) cam->Chase(follow->transform());
+    if (cam != nullptr && follow != nullptr)
+        cam->Chase(follow->transform());
 }
 
 float Gameplay::CurrentPartSpeed() const {
@@ -90,11 +102,14 @@ engine::TimerHandle Gameplay::TimedSpeed(float target, float totalTime) {
     return After(totalTime, [this] { speed_ = CurrentPartSpeed(); });
 }
 
-void Gameplay::SpeedUp() { TimedSpeed(CurrentPartSpeed() * 1.7f, 5.f); }
+void Gameplay::SpeedUp() {
+    TimedSpeed(CurrentPartSpeed() * 1.7f, 5.f);
+}
 
 void Gameplay::SpeedDown() {
     const float target = CurrentPartSpeed() * 0.8f;
-    if (speed_ <= target) return;
+    if (speed_ <= target)
+        return;
     scene().timers().Stop(speedDownRoutine);
     speedDownRoutine = TimedSpeed(target, 1.f);
 }

@@ -18,7 +18,7 @@ class PlayerController;
 // every frame moves the runner along the road (unless Finished holds the travel), lets it
 // steer and moves the camera after it.
 class Gameplay : public engine::Component {
-public:
+  public:
     using GameState = game::GameState;
 
     static engine::Ref<Gameplay> Instance;
@@ -51,7 +51,8 @@ public:
     void startPlay() { finished_ = false; }
     void finish() { finished_ = true; }
     void Land() {
-        if (!finished_) finished_ = true;
+        if (!finished_)
+            finished_ = true;
     }
     void SpeedUp();
     void SpeedDown();
@@ -61,7 +62,7 @@ public:
     void Win() {}
     void ShowKeyAmount() {}
 
-private:
+  private:
     // Sets Speed to target now and back to the current part's speed after totalTime.
     engine::TimerHandle TimedSpeed(float target, float totalTime);
     float CurrentPartSpeed() const;

@@ -13,7 +13,8 @@ namespace game {
 engine::Ref<PlayerController> PlayerController::instance;
 
 void PlayerController::OnCreate() {
-    if (!instance) instance = this;
+    if (!instance)
+        instance = this;
     // The level places whoever is the live runner at the moment it asks.
     Level::runnerTarget = []() -> engine::Transform* {
         PlayerController* runner = instance.get();
@@ -22,7 +23,8 @@ void PlayerController::OnCreate() {
 }
 
 void PlayerController::OnDestroyed() {
-    if (instance.Names(this)) instance.reset();
+    if (instance.Names(this))
+        instance.reset();
 }
 
 void PlayerController::OnStart() {
@@ -39,12 +41,14 @@ void PlayerController::MoveTo(engine::Vector2 initPos) {
 }
 
 void PlayerController::DoFrame() {
-    if (canControll) DoSwpie();
+    if (canControll)
+        DoSwpie();
 }
 
 void PlayerController::DoSwpie() {
     engine::SceneObject* body = head.get();
-    if (body == nullptr) return;
+    if (body == nullptr)
+        return;
     engine::Transform& headTransform = body->transform();
     const engine::Input& input = engine().input();
 
@@ -86,8 +90,12 @@ void PlayerController::HealthAndAmmoRecheck() {
     PlayerAmmo(TotalAmmo);
 }
 
-void PlayerController::PlayerHealth(float amount) { Health = std::min(TotalHealth, Health + amount); }
+void PlayerController::PlayerHealth(float amount) {
+    Health = std::min(TotalHealth, Health + amount);
+}
 
-void PlayerController::PlayerAmmo(float amount) { Ammo = std::min(TotalAmmo, Ammo + amount); }
+void PlayerController::PlayerAmmo(float amount) {
+    Ammo = std::min(TotalAmmo, Ammo + amount);
+}
 
 }  // namespace game

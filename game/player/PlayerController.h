@@ -14,7 +14,7 @@ namespace game {
 // this component's steering moves the object's first child (the visible body) sideways in the
 // runner's local frame, within 2 units of the centre line, after horizontal pointer drags.
 class PlayerController : public engine::Component {
-public:
+  public:
     // The live runner of the scene, or none.
     static engine::Ref<PlayerController> instance;
 

@@ -51,6 +51,16 @@ bool GroupPath::BuildPoints() {
     if (m < 2)
         return false;
 
+    reusedPoints_ = last_.valid && last_.from == P && last_.turnCurvePercent == turnCurvePercent;
+    if (reusedPoints_) {
+        evenlySpacedPoints = last_.points;
+        tangents = last_.tangents;
+        normals = std::vector<Vector3>();
+        length = last_.length;
+        currentDirection = last_.currentDirection;
+        return true;
+    }
+
     evenlySpacedPoints = std::vector<Vector3>();
     evenlySpacedPoints.reserve(m);
     tangents = std::vector<Vector3>();
@@ -78,6 +88,14 @@ bool GroupPath::BuildPoints() {
     }
     // Each point stands for one spacing of road, the last one included.
     length = static_cast<float>(evenlySpacedPoints.size()) * SPACING;
+    last_.valid = true;
+    last_.from = std::move(P);
+    last_.turnCurvePercent = turnCurvePercent;
+    last_.points = evenlySpacedPoints;
+    last_.tangents = tangents;
+    last_.length = length;
+    last_.currentDirection = currentDirection;
+    last_.mesh.reset();
     return true;
 }
 

@@ -95,6 +95,25 @@ class GroupPath : public game::LevelPart {
     engine::Ref<engine::MeshRenderer> meshHolder;
     std::vector<engine::Ref<game::Element>> elements;
     bool initialized = false;
+
+    // A section is built several times as a run starts (generator, level, director), always
+    // from the same points. The last build is kept, and a rebuild from the same points,
+    // corner share and thickness reuses it instead of walking the corners again; the answers
+    // are the same either way.
+    struct LastBuild {
+        bool valid = false;
+        std::vector<engine::Vector3> from;
+        float turnCurvePercent = 0.0f;
+        std::vector<engine::Vector3> points;
+        std::vector<engine::Vector3> tangents;
+        float length = 0.0f;
+        engine::Vector3 currentDirection;
+        std::shared_ptr<engine::Mesh> mesh;
+        float thickness = 0.0f;
+        std::vector<engine::Vector3> normals;
+    };
+    LastBuild last_;
+    bool reusedPoints_ = false;
     float segmentLength = 0.0f;
     float percentBetweenIndices = 0.0f;
     int indexAtTime = 0;

@@ -46,8 +46,8 @@ TEST(HeadlessRun, AReplayRepeatsTheRunExactly) {
     EXPECT_GT(Summary(replayed)["distance"].get<double>(), 10.0);
 
     std::ofstream(dir.path() / "junk.replay") << "not a replay\n";
-    auto refused = RunGame({"--headless", "--replay", (dir.path() / "junk.replay").string(),
-                            "--data-dir", dir.str()});
+    auto refused = RunGame(
+        {"--headless", "--replay", (dir.path() / "junk.replay").string(), "--data-dir", dir.str()});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("not a replay"), std::string::npos) << refused.err;
 }

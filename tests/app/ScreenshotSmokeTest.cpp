@@ -87,8 +87,8 @@ std::string FindOnPath(const std::string& program) {
 // the ambient term plus the sun from straight above's share of the light.
 Rgb LitAsphalt(const engine::RenderSettings& s) {
     const engine::Color a = testsupport::DemoWorld::AsphaltColor();
-    const float sun = std::max(0.0f, engine::Dot(engine::Vector3::Up(),
-                                                 -engine::Normalize(s.lightDirection)));
+    const float sun =
+        std::max(0.0f, engine::Dot(engine::Vector3::Up(), -engine::Normalize(s.lightDirection)));
     return {a.r * (s.ambientColor.r + s.lightColor.r * sun),
             a.g * (s.ambientColor.g + s.lightColor.g * sun),
             a.b * (s.ambientColor.b + s.lightColor.b * sun)};
@@ -106,6 +106,11 @@ class ScreenshotSmokeTest : public ::testing::Test {
     void RunChild(const std::string& test, const std::vector<std::string>& variables) {
         std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x1400x24", "env"};
         args.insert(args.end(), variables.begin(), variables.end());
+        // The X and D-Bus client libraries keep a few allocations until exit, which a
+        // sanitizer build's leak check would count against the child.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        args.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                       (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0");
         args.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
         args.push_back("--gtest_filter=ScreenshotSmokeChild." + test);
         const testsupport::ProcessResult run = testsupport::RunProcess(xvfbRun_, args);
@@ -116,8 +121,8 @@ class ScreenshotSmokeTest : public ::testing::Test {
     Picture Shoot(int width, int height) {
         const std::string file = (dir_.path() / "shot.png").string();
         RunChild("WritesDemoShot", {std::string(kShotVariable) + "=" + file,
-                                    std::string(kSizeVariable) + "=" + std::to_string(width) +
-                                        "x" + std::to_string(height)});
+                                    std::string(kSizeVariable) + "=" + std::to_string(width) + "x" +
+                                        std::to_string(height)});
         Picture p;
         int channels = 0;
         unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
@@ -243,8 +248,9 @@ TEST_F(ScreenshotSmokeTest, LandscapeWindowKeepsThePortraitViewLetterboxed) {
     const int left = (1280 - static_cast<int>(720 * scale)) / 2;
     // The road still lies below the runner, and the bar stays in the top left of the view.
     testsupport::DemoWorld world;
-    EXPECT_LT(Distance(p.Mean(640, static_cast<int>(1085 * scale), 3), LitAsphalt(world.settings())),
-              0.08f);
+    EXPECT_LT(
+        Distance(p.Mean(640, static_cast<int>(1085 * scale), 3), LitAsphalt(world.settings())),
+        0.08f);
     EXPECT_GT(p.Mean(left + static_cast<int>(200 * scale), static_cast<int>(51 * scale), 2).g,
               0.7f);
 }

@@ -32,7 +32,8 @@ TEST(WindowLoop, FitsCameraAndCanvasToTheLetterbox) {
         auto& camera = cameraObject.AddComponent<engine::Camera>();
         auto& canvas = e.scene().CreateObject("Canvas").AddComponent<engine::Canvas>();
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " ui " << withUiSystem);
+            SCOPED_TRACE(testing::Message()
+                         << c.width << "x" << c.height << " ui " << withUiSystem);
             app::FitViewToScreen(e, c.width, c.height);
             EXPECT_EQ(camera.screenWidth(), c.width);
             EXPECT_EQ(camera.screenHeight(), c.height);

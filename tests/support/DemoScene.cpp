@@ -134,6 +134,7 @@ void DemoWorld::Build(const DemoOptions& options) {
     const auto box = engine::MakeBoxMesh();
     const auto cylinder = engine::MakeCylinderMesh(0.5f, 1.0f, 12);
     const auto sphere = engine::MakeSphereMesh(0.5f, 12, 8);
+    const auto lowSphere = engine::MakeSphereMesh(0.5f, 8, 6);
     const auto cone = engine::MakeConeMesh(0.5f, 1.0f, 12);
     const auto capsule = engine::MakeCapsuleMesh(0.5f, 2.0f, 12, 3);
     const auto plane = engine::MakePlaneMesh({1, 1});
@@ -148,10 +149,10 @@ void DemoWorld::Build(const DemoOptions& options) {
     place(roadObject, box, {road});
     roadObject.AddComponent<RoadScroller>().material = road;
     for (float side : {-1.0f, 1.0f}) {
-        place(object("Kerb", {side * (kRoadWidth * 0.5f + 0.25f), -0.05f,
-                              kRoadLength * 0.5f - 10.0f},
-                     {0.5f, 0.4f, kRoadLength}),
-              box, {kerb});
+        place(
+            object("Kerb", {side * (kRoadWidth * 0.5f + 0.25f), -0.05f, kRoadLength * 0.5f - 10.0f},
+                   {0.5f, 0.4f, kRoadLength}),
+            box, {kerb});
     }
     place(object("Ground", {0, -0.32f, kRoadLength * 0.5f}, {260.0f, 1.0f, kRoadLength + 60.0f}),
           plane, {grass});
@@ -177,8 +178,9 @@ void DemoWorld::Build(const DemoOptions& options) {
     Sequence rnd;
     for (int i = 0; i < options.props; ++i) {
         const float side = (i + i / 6) % 2 == 0 ? -1.0f : 1.0f;
-        const float z = static_cast<float>(i / 2) * (kRoadLength / static_cast<float>(options.props / 2 + 1)) +
-                        rnd.Range(-1.0f, 1.0f);
+        const float z =
+            static_cast<float>(i / 2) * (kRoadLength / static_cast<float>(options.props / 2 + 1)) +
+            rnd.Range(-1.0f, 1.0f);
         switch (i % 6) {
             case 0:
             case 1: {
@@ -197,9 +199,9 @@ void DemoWorld::Build(const DemoOptions& options) {
                 break;
             }
             case 3:
-                place(object("Bush", {side * rnd.Range(3.6f, 4.6f), 0.1f, z},
-                             {1.0f, 0.7f, 1.0f}, &props),
-                      sphere, {crown});
+                place(object("Bush", {side * rnd.Range(3.6f, 4.6f), 0.1f, z}, {1.0f, 0.7f, 1.0f},
+                             &props),
+                      lowSphere, {crown});
                 break;
             case 4:
                 place(object("Cone", {side * 2.3f, 0.35f, z}, {0.5f, 0.7f, 0.5f}, &props), cone,
@@ -271,26 +273,28 @@ void DemoWorld::Build(const DemoOptions& options) {
     SceneObject& healthBack =
         widget("Health", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {130, 14}, {300, 34});
     image(healthBack, {0.2f, 0.05f, 0.05f, 0.9f});
-    SceneObject& healthFill = widget("Fill", healthBack, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-6, -6});
+    SceneObject& healthFill =
+        widget("Fill", healthBack, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-6, -6});
     auto& fill = image(healthFill, Color::FromBytes(90, 220, 90));
     fill.fillMethod = engine::Image::FillMethod::Horizontal;
     fill.SetFillAmount(0.7f);
-    label(widget("Level", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {130, -30}, {300, 40}),
-          "Level 12", 30, Color::White(), engine::TextAnchor::MiddleLeft);
+    label(widget("Level", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {130, -30}, {300, 40}), "Level 12",
+          30, Color::White(), engine::TextAnchor::MiddleLeft);
     SceneObject& gauge = widget("Gauge", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {96, 96});
     auto& radial = image(gauge, Color::FromBytes(255, 200, 40));
     radial.sprite = Disc(64);
     radial.fillMethod = engine::Image::FillMethod::Radial360;
     radial.fillOrigin = engine::Image::FillOrigin::Top;
     radial.SetFillAmount(0.65f);
-    auto& coins = label(widget("Coins", top, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {260, 60}),
-                        "1234", 52, Color::FromBytes(255, 220, 80), engine::TextAnchor::MiddleRight);
+    auto& coins =
+        label(widget("Coins", top, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {260, 60}), "1234",
+              52, Color::FromBytes(255, 220, 80), engine::TextAnchor::MiddleRight);
     coins.outlineColor = Color::FromBytes(60, 40, 10);
 
     const auto button = [&](const char* name, const char* text, Vector2 position, Color c,
                             bool interactable) {
-        SceneObject& b = widget(name, canvasObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, position,
-                                {280, 110});
+        SceneObject& b =
+            widget(name, canvasObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, position, {280, 110});
         image(b, c);
         b.AddComponent<engine::Button>().SetInteractable(interactable);
         SceneObject& caption = widget("Caption", b, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});

@@ -12,8 +12,9 @@
 namespace testsupport {
 
 struct DemoOptions {
-    // Scenery pieces along the road (buildings, trees, cones, figures).
-    int props = 300;
+    // Scenery pieces along the road (buildings, trees, bushes, cones, figures): the default
+    // makes about 300 objects and 20k triangles, a full level's worth.
+    int props = 256;
     bool interface = true;
     bool labels = true;
     bool particles = true;

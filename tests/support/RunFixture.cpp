@@ -35,7 +35,8 @@ void RunFixture::Load() {
 }
 
 void RunFixture::Frame(int count) {
-    for (int i = 0; i < count; ++i) engine().Frame(1.f / 60.f);
+    for (int i = 0; i < count; ++i)
+        engine().Frame(1.f / 60.f);
 }
 
 }  // namespace testsupport

@@ -16,7 +16,7 @@ RoadCreator::RoadLayout StraightLayout(float length);
 // The game's run scene over the given layouts, with an in-memory store and scripted input,
 // stepped at a fixed 1/60 s. Load() builds the scene; the first Frame() starts it.
 class RunFixture {
-public:
+  public:
     explicit RunFixture(std::vector<RoadCreator::RoadLayout> layouts, uint64_t seed = 1);
     void Load();
     void Frame(int count = 1);

@@ -43,6 +43,7 @@ struct Pose {
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
 };
+
 // Bitwise: a -0 that differs from a 0 costs one needless push at most.
 inline uint32_t Bits(float f) {
     return std::bit_cast<uint32_t>(f);
@@ -83,23 +84,6 @@ inline bool ChangedSince(const Transform& t, uint64_t since) {
             return true;
     }
     return false;
-}
-
-inline Pose LocalPose(const Transform& t) {
-    return {t.localPosition(), t.localRotation(), t.localScale()};
-}
-
-// The child's world pose from its parent's: what WorldPose gives, up to rounding.
-inline Pose Combine(const Pose& parent, const Pose& local) {
-    return {parent.rotation * Scale(parent.scale, local.position) + parent.position,
-            parent.rotation * local.rotation, Scale(parent.scale, local.scale)};
-}
-
-// How the sync loop sees a static or kinematic body's object; the scale must come out the
-// same bits every time, or a moving parent would rebuild the shape at each step.
-inline Pose FollowerPose(const Transform& t) {
-    const Transform* parent = t.parent();
-    return parent != nullptr ? Combine(WorldPose(*parent), LocalPose(t)) : LocalPose(t);
 }
 
 bool IsFinite(const Pose& pose);

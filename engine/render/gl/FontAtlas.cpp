@@ -159,9 +159,9 @@ bool FontAtlas::Bake(const std::vector<uint8_t>& file, Face face, const std::str
         stbtt_GetCodepointHMetrics(&info, cp, &advance, &bearing);
         g.advance = static_cast<float>(advance) * scale;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, cp, kPadding,
-                                                   static_cast<unsigned char>(kOnEdge),
-                                                   kDistanceScale, &w, &h, &xoff, &yoff);
+        unsigned char* sdf =
+            stbtt_GetCodepointSDF(&info, scale, cp, kPadding, static_cast<unsigned char>(kOnEdge),
+                                  kDistanceScale, &w, &h, &xoff, &yoff);
         if (sdf == nullptr)
             continue;
         if (penX_ + w + 1 > width_) {

@@ -93,8 +93,7 @@ class FontAtlas {
     };
 
     bool Bake(const std::vector<uint8_t>& file, Face face, const std::string& path);
-    float LineWidth(std::string_view text, size_t begin, size_t end, Face face,
-                    float scale) const;
+    float LineWidth(std::string_view text, size_t begin, size_t end, Face face, float scale) const;
     void BreakLines(std::string_view text, const Layout& layout, float scale);
     const FaceData& data(Face face) const;
 

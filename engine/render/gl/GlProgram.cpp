@@ -66,6 +66,8 @@ GlProgram BuildProgram(const char* name, const char* vertexSource, const char* f
 
 namespace shaders {
 
+// Lighting is worked out per vertex: the props are flat-faced or small, and in a software
+// rasteriser every instruction taken out of the fragment shader is paid back many times.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -76,45 +78,43 @@ layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform float uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec3 vView;
+out vec3 vLight;
 out vec2 vUv;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vView = world.xyz - uCameraPosition;
+    vec3 normal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    float len = length(normal);
+    vec3 n = len > 1e-6 ? normal / len : vec3(0.0, 1.0, 0.0);
+    vec3 lit = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+    vLight = uLit > 0.5 ? lit : vec3(1.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vView;
+in vec3 vLight;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform float uTextured;
 uniform vec4 uColor;
-uniform float uLit;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     // Most props are plain colour; skipping the sample for them is a real saving in software.
     vec4 base = uTextured > 0.5 ? texture(uTexture, vUv) * uColor : uColor;
-    vec3 color = base.rgb;
-    if (uLit > 0.5) {
-        float len = length(vNormal);
-        vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-        color *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
-    }
-    // uFog: start, 1 / (end - start), and 1 when fog is on.
-    float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), base.a);
+    // uFog: start, 1 / (end - start), and 1 when fog is on; the distance is the view distance.
+    float fog = uFog.z * clamp((length(vView) - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(base.rgb * vLight, uFogColor, fog), base.a);
 }
 )";
 
@@ -181,13 +181,14 @@ uniform vec3 uFogColor;
 out vec4 fragColor;
 const float kEdge = 128.0 / 255.0;
 void main() {
-    vec4 sprite = texture(uSprite, vUv);
-    float d = texture(uFont, vUv).r;
-    float w = max(fwidth(d) * 0.7, 1e-4);
+    // The look is the same on all three corners of a piece, so each branch runs for whole
+    // pieces and the font's derivatives stay well defined.
     vec4 c;
     if (vParams.x < 0.5) {
-        c = sprite * vColor;
+        c = texture(uSprite, vUv) * vColor;
     } else if (vParams.x < 1.5) {
+        float d = texture(uFont, vUv).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
         float face = smoothstep(kEdge - w, kEdge + w, d);
         if (vParams.y < kEdge) {
             float outer = smoothstep(vParams.y - w, vParams.y + w, d);
@@ -200,8 +201,10 @@ void main() {
         float r = length(vUv * 2.0 - 1.0);
         c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
     }
-    float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFogColor, fog);
+    if (uFog.z > 0.5) {
+        float fog = clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+        c.rgb = mix(c.rgb, uFogColor, fog);
+    }
     if (c.a < 0.004)
         discard;
     fragColor = c;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <vector>
+#include <cstring>
+#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/fx/ParticleSystem.h"
@@ -195,7 +197,9 @@ struct GlRenderer::Impl {
     };
 
     explicit Impl(const Options& o)
-        : options(o), painter(atlas), instanceBuffer(GlBuffer::Create()),
+        : options(o),
+          painter(atlas),
+          instanceBuffer(GlBuffer::Create()),
           emptyVertexArray(GlVertexArray::Create()) {
         std::string error;
         meshProgram = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, &error);
@@ -212,18 +216,23 @@ struct GlRenderer::Impl {
         const auto u = [](const GlProgram& p, const char* name) {
             return glGetUniformLocation(p.id(), name);
         };
-        meshU = {u(meshProgram, "uViewProjection"), u(meshProgram, "uUvTransform"),
-                 u(meshProgram, "uTexture"),        u(meshProgram, "uTextured"),
+        meshU = {u(meshProgram, "uViewProjection"),
+                 u(meshProgram, "uUvTransform"),
+                 u(meshProgram, "uTexture"),
+                 u(meshProgram, "uTextured"),
                  u(meshProgram, "uColor"),
-                 u(meshProgram, "uLit"),            u(meshProgram, "uToLight"),
-                 u(meshProgram, "uLightColor"),     u(meshProgram, "uAmbient"),
-                 u(meshProgram, "uCameraPosition"), u(meshProgram, "uFog"),
+                 u(meshProgram, "uLit"),
+                 u(meshProgram, "uToLight"),
+                 u(meshProgram, "uLightColor"),
+                 u(meshProgram, "uAmbient"),
+                 u(meshProgram, "uCameraPosition"),
+                 u(meshProgram, "uFog"),
                  u(meshProgram, "uFogColor")};
         skyU = {u(skyProgram, "uInverseViewProjection"), u(skyProgram, "uCameraPosition"),
                 u(skyProgram, "uTop"), u(skyProgram, "uBottom")};
-        quadU = {u(quadProgram, "uMatrix"),         u(quadProgram, "uSprite"),
-                 u(quadProgram, "uFont"),           u(quadProgram, "uCameraPosition"),
-                 u(quadProgram, "uFog"),            u(quadProgram, "uFogColor")};
+        quadU = {u(quadProgram, "uMatrix"), u(quadProgram, "uSprite"),
+                 u(quadProgram, "uFont"),   u(quadProgram, "uCameraPosition"),
+                 u(quadProgram, "uFog"),    u(quadProgram, "uFogColor")};
 
         atlas.Load(options.regularFont, options.boldFont);
         fontTexture = GlTexture::Create();
@@ -289,7 +298,8 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
     if (object.destroyed() || !object.activeInHierarchy())
         return;
     const Transform& t = object.transform();
-    const Matrix4 world = parent * Matrix4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    const Matrix4 world =
+        parent * Matrix4::TRS(t.localPosition(), t.localRotation(), t.localScale());
     for (const auto& c : object.components()) {
         if (c->destroyed())
             continue;
@@ -378,8 +388,8 @@ void GlRenderer::Impl::PrepareMeshes() {
     }
     // Solid batches near to far, so the depth test spares the fragment work of whatever lies
     // behind the road and the buildings; the blended ones keep their far-to-near order.
-    const auto firstBlended = std::find_if(batches.begin(), batches.end(),
-                                           [](const Batch& b) { return b.blended; });
+    const auto firstBlended =
+        std::find_if(batches.begin(), batches.end(), [](const Batch& b) { return b.blended; });
     std::stable_sort(batches.begin(), firstBlended,
                      [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
 
@@ -449,8 +459,8 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
                                   Offset(base + c * 16));
         }
         for (GLuint c = 0; c < 3; ++c) {
-            glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE,
-                                  kInstanceStride, Offset(base + 64 + c * 12));
+            glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  Offset(base + 64 + c * 12));
         }
         const GpuMesh::Range range = d.mesh->subMeshes[static_cast<size_t>(d.subMesh)];
         const GLsizei count = static_cast<GLsizei>(it->end - it->begin);
@@ -525,8 +535,8 @@ void GlRenderer::Impl::AddImage(const UiSystem::DrawItem& item) {
     const Rect uv = image.uvRect;
     if (image.fillMethod == Image::FillMethod::Radial360) {
         radial.clear();
-        AppendRadialFill(item.screenRect, image.fillAmount(), image.fillOrigin,
-                         image.fillClockwise, radial);
+        AppendRadialFill(item.screenRect, image.fillAmount(), image.fillOrigin, image.fillClockwise,
+                         radial);
         const Rect& r = item.screenRect;
         for (size_t i = 0; i + 2 < radial.size(); i += 3) {
             Vector3 p[3];
@@ -565,7 +575,7 @@ void GlRenderer::Impl::DrawInterface(const UiSystem& ui, int width, int height) 
             const Text& t = *item.text;
             FontAtlas::Layout layout;
             layout.face = t.outlineColor || t.fontSize >= kTitleSize ? FontAtlas::Face::Bold
-                                                                      : FontAtlas::Face::Regular;
+                                                                     : FontAtlas::Face::Regular;
             layout.lineHeight = t.fontSize * item.scale;
             layout.anchor = t.alignment;
             layout.box = item.screenRect;
@@ -601,8 +611,7 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         const int x0 = static_cast<int>(std::lround(v.x * static_cast<float>(width)));
         const int y0 = static_cast<int>(std::lround(v.y * static_cast<float>(height)));
         const int x1 = static_cast<int>(std::lround((v.x + v.width) * static_cast<float>(width)));
-        const int y1 =
-            static_cast<int>(std::lround((v.y + v.height) * static_cast<float>(height)));
+        const int y1 = static_cast<int>(std::lround((v.y + v.height) * static_cast<float>(height)));
         view = {static_cast<float>(x0), static_cast<float>(y0),
                 static_cast<float>(std::max(x1 - x0, 1)), static_cast<float>(std::max(y1 - y0, 1))};
     }
@@ -639,9 +648,9 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         cameraUp = rotation * Vector3::Up();
         // The projection is fitted to the pixels drawn, so nothing stretches even when the
         // camera was not told the window's size.
-        const Matrix4 projection =
-            Matrix4::Perspective(camera->fieldOfView(), static_cast<float>(vw) / static_cast<float>(vh),
-                                 camera->nearClipPlane(), camera->farClipPlane());
+        const Matrix4 projection = Matrix4::Perspective(
+            camera->fieldOfView(), static_cast<float>(vw) / static_cast<float>(vh),
+            camera->nearClipPlane(), camera->farClipPlane());
         viewProjection = projection * camera->worldToCameraMatrix();
         frustum = Frustum::From(viewProjection);
 
@@ -652,14 +661,16 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
             Collect(*root, Matrix4::Identity());
 
         PrepareMeshes();
-        DrawBatches(settings, false);
-        DrawSky(settings);
+        static const char* exp = getenv("HGL_EXP") ? getenv("HGL_EXP") : "";
+        if (!strstr(exp, "nomesh")) DrawBatches(settings, false);
+        if (!strstr(exp, "nosky")) DrawSky(settings);
         DrawBatches(settings, true);
         DrawLabelsAndParticles(settings, particles);
         glDisable(GL_SCISSOR_TEST);
     } else {
         // Nothing to look through (a loading screen): the portrait area shows the clear colour.
-        const Rect box = Canvas::LetterboxFor(static_cast<float>(width), static_cast<float>(height));
+        const Rect box =
+            Canvas::LetterboxFor(static_cast<float>(width), static_cast<float>(height));
         glScissor(static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width),
                   static_cast<int>(box.height));
         glEnable(GL_SCISSOR_TEST);

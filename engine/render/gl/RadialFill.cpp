@@ -67,7 +67,8 @@ void AppendRadialFill(Rect rect, float amount, Image::FillOrigin origin, bool cl
     // At most four corners: an insertion sort (std::sort here trips a bogus bounds warning
     // in GCC 12 at -O3).
     for (int i = 2; i < n - 1; ++i) {
-        for (int j = i; j > 1 && steps[static_cast<size_t>(j)] < steps[static_cast<size_t>(j - 1)]; --j) {
+        for (int j = i; j > 1 && steps[static_cast<size_t>(j)] < steps[static_cast<size_t>(j - 1)];
+             --j) {
             std::swap(steps[static_cast<size_t>(j)], steps[static_cast<size_t>(j - 1)]);
         }
     }

@@ -19,9 +19,7 @@ class SdlInputSourceTest : public ::testing::Test {
         source_.Sample(f);
         return f;
     }
-    bool Button(const InputFrame& f, const char* name) {
-        return f.button(input_.FindButton(name));
-    }
+    bool Button(const InputFrame& f, const char* name) { return f.button(input_.FindButton(name)); }
     float Axis(const InputFrame& f, const char* name) { return f.axis(input_.FindAxis(name)); }
 
     Input input_;
@@ -36,18 +34,12 @@ TEST_F(SdlInputSourceTest, KeysHoldTheNamedButtonsAndAxes) {
         const char* button;
         float horizontal, vertical;
     } cases[] = {
-        {{Key::Space}, {}, "Jump", 0, 0},
-        {{Key::Enter}, {}, "Submit", 0, 0},
-        {{Key::Escape}, {}, "Cancel", 0, 0},
-        {{}, {M::Ctrl}, "Fire1", 0, 0},
-        {{}, {M::Alt}, "Fire2", 0, 0},
-        {{}, {M::RightMouse}, "Fire2", 0, 0},
-        {{}, {M::Shift}, "Fire3", 0, 0},
-        {{Key::Left}, {}, "Horizontal", -1, 0},
-        {{Key::D}, {}, "Horizontal", 1, 0},
-        {{Key::A, Key::Right}, {}, "Horizontal", 0, 0},
-        {{Key::W}, {}, "Vertical", 0, 1},
-        {{Key::Down}, {}, "Vertical", 0, -1},
+        {{Key::Space}, {}, "Jump", 0, 0},    {{Key::Enter}, {}, "Submit", 0, 0},
+        {{Key::Escape}, {}, "Cancel", 0, 0}, {{}, {M::Ctrl}, "Fire1", 0, 0},
+        {{}, {M::Alt}, "Fire2", 0, 0},       {{}, {M::RightMouse}, "Fire2", 0, 0},
+        {{}, {M::Shift}, "Fire3", 0, 0},     {{Key::Left}, {}, "Horizontal", -1, 0},
+        {{Key::D}, {}, "Horizontal", 1, 0},  {{Key::A, Key::Right}, {}, "Horizontal", 0, 0},
+        {{Key::W}, {}, "Vertical", 0, 1},    {{Key::Down}, {}, "Vertical", 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -57,8 +49,8 @@ TEST_F(SdlInputSourceTest, KeysHoldTheNamedButtonsAndAxes) {
         for (M m : c.modifiers)
             source_.SetModifier(m, true);
         const InputFrame f = Sample();
-        for (const char* name : {"Jump", "Submit", "Cancel", "Fire1", "Fire2", "Fire3",
-                                 "Horizontal", "Vertical"}) {
+        for (const char* name :
+             {"Jump", "Submit", "Cancel", "Fire1", "Fire2", "Fire3", "Horizontal", "Vertical"}) {
             EXPECT_EQ(Button(f, name), std::string(name) == c.button) << name;
         }
         EXPECT_EQ(Axis(f, "Horizontal"), c.horizontal);

@@ -21,7 +21,8 @@ TEST(CameraController, EasesTowardTheTargetAtTheSmoothedFrameRate) {
         engine::SceneObject& target = engine.scene().CreateObject("target");
         target.transform().SetPosition({10, 0, 20});
         target.transform().SetRotation(engine::Quaternion::Euler(0, 90, 0));
-        for (int i = 0; i < 12; ++i) engine.Frame(c.dt);  // fill the smoothing window
+        for (int i = 0; i < 12; ++i)
+            engine.Frame(c.dt);  // fill the smoothing window
 
         cam.Chase(target.transform());
         const engine::Vector3 p = cam.transform().position();
@@ -41,7 +42,8 @@ TEST(CameraController, OffsetStaysInWorldAxesAndTheSwitchHolds) {
     engine::SceneObject& target = engine.scene().CreateObject("target");
     target.transform().SetPosition({4, 1, 9});
     target.transform().SetRotation(engine::Quaternion::Euler(0, -70, 0));
-    for (int i = 0; i < 5; ++i) engine.Frame(0.02f);
+    for (int i = 0; i < 5; ++i)
+        engine.Frame(0.02f);
 
     cam.Chase(target.transform());
     EXPECT_EQ(cam.transform().position(), engine::Vector3(4, 4, 3));

@@ -48,7 +48,7 @@ TEST(ElementAnalysis, TheSavedIndexPicksTheRoadAndStrayValuesWrap) {
         int errors;
     };
     const Case cases[] = {
-        {std::nullopt, false, 0, 0}, {0, false, 0, 0}, {2, false, 2, 0}, {3, false, 0, 1},
+        {std::nullopt, false, 0, 0}, {0, false, 0, 0},  {2, false, 2, 0},   {3, false, 0, 1},
         {31, false, 1, 1},           {-1, false, 2, 1}, {999, false, 0, 1}, {2, true, 0, 1},
     };
     for (const Case& c : cases) {

@@ -18,12 +18,12 @@ void ExpectNear(engine::Vector3 a, engine::Vector3 b, float tol = 1e-4f) {
 }
 
 class GameplayRun : public ::testing::Test {
-protected:
+  protected:
     GameplayRun() {
         RoadCreator::RoadLayout raised;
         raised.points = {{2, 1, 0}, {2, 1, 20}};
-        fixture = std::make_unique<testsupport::RunFixture>(
-            std::vector<RoadCreator::RoadLayout>{raised});
+        fixture =
+            std::make_unique<testsupport::RunFixture>(std::vector<RoadCreator::RoadLayout>{raised});
     }
     std::unique_ptr<testsupport::RunFixture> fixture;
 };
@@ -83,18 +83,20 @@ TEST(Gameplay, ALevelTemplateIsCopiedWithoutTheGenerator) {
     testsupport::RunFixture fixture({testsupport::StraightLayout(30)});
     engine::Scene& scene = fixture.engine().scene();
     auto& director = scene.CreateObject("director").AddComponent<Gameplay>();
-    director.levelTemplate = engine::Template("ready level", [](engine::Scene& s) -> engine::SceneObject& {
-        engine::SceneObject& level = s.CreateObject("level");
-        level.AddComponent<Level>();
-        return level;
-    });
+    director.levelTemplate =
+        engine::Template("ready level", [](engine::Scene& s) -> engine::SceneObject& {
+            engine::SceneObject& level = s.CreateObject("level");
+            level.AddComponent<Level>();
+            return level;
+        });
     engine::ScopedLogCapture log;
     fixture.Frame();
     EXPECT_EQ(log->Count("Yepp Generate Level"), 0);
     ASSERT_NE(director.GetLevel(), nullptr);
     EXPECT_TRUE(director.GetLevel()->transform().IsChildOf(director.transform()));
     // A level without parts gives the runner nowhere to stand, and nothing breaks.
-    for (int i = 0; i < 3; ++i) fixture.Frame();
+    for (int i = 0; i < 3; ++i)
+        fixture.Frame();
 }
 
 }  // namespace

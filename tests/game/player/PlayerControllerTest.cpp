@@ -12,7 +12,7 @@ namespace {
 
 // A runner at the origin facing +z with its body as first child, and a camera behind it.
 class Steering : public ::testing::Test {
-protected:
+  protected:
     Steering() : input(&engine.input()) {
         engine.input().SetSource(&input);
         engine::Scene& scene = engine.scene();
@@ -53,7 +53,8 @@ TEST_F(Steering, DragsAreRelativeAndHeldWithinTwoUnits) {
 
     // 1/45 s or longer closes the whole gap in one step.
     const float slow = 1.f / 45.f;
-    for (int i = 0; i < 12; ++i) Step(slow);
+    for (int i = 0; i < 12; ++i)
+        Step(slow);
     input.PointerDown(input.frame(), {360, 640});
     Step(slow);
     input.PointerMove(input.frame(), {400, 640});
@@ -81,7 +82,8 @@ TEST_F(Steering, DragsAreRelativeAndHeldWithinTwoUnits) {
 
 TEST_F(Steering, AtNinetyFramesASecondHalfTheGapClosesPerStep) {
     const float fast = 1.f / 90.f;
-    for (int i = 0; i < 12; ++i) Step(fast);
+    for (int i = 0; i < 12; ++i)
+        Step(fast);
     input.PointerDown(input.frame(), {360, 640});
     Step(fast);
     input.PointerMove(input.frame(), {5000, 640});

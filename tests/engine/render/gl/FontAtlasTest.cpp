@@ -130,8 +130,12 @@ TEST(FontAtlas, DecodesUtf8AndReplacesBrokenSequences) {
         uint32_t codepoint;
         size_t length;
     } cases[] = {
-        {"A", 0x41, 1},           {"\xC3\xA9", 0xE9, 2},      {"\xE2\x82\xAC", 0x20AC, 3},
-        {"\xF0\x9F\x98\x80", 0x1F600, 4}, {"\xFF", 0xFFFD, 1}, {"\xC3", 0xFFFD, 1},
+        {"A", 0x41, 1},
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xE2\x82\xAC", 0x20AC, 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xFF", 0xFFFD, 1},
+        {"\xC3", 0xFFFD, 1},
         {"\xE2\x41", 0xFFFD, 1},
     };
     for (const Case& c : cases) {
