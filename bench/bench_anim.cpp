@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/alloc/CountingAllocator.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,37 +13,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/anim/AnimatorSystem.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Optimised builds see through the replacements and take malloc/free pairs for mismatches.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -127,13 +98,13 @@ void BM_Animators100(benchmark::State& state) {
         system.LateFrame(kDt);
 
     long frame = 0;
-    const long before = g_allocations.load();
+    const long before = testsupport::AllocationCount();
     for (auto _ : state) {
         animators[static_cast<size_t>(frame++ % kFigures)]->SetTrigger("Switch");
         system.LateFrame(kDt);
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frame);
+        static_cast<double>(testsupport::AllocationCount() - before) / static_cast<double>(frame);
     state.counters["parts"] = kFigures * 10;
 }
 BENCHMARK(BM_Animators100);

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/alloc/CountingAllocator.h"
+
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstdlib>
@@ -15,38 +17,19 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace {
-long g_allocations = 0;
+// Bullet's own allocations; those through operator new are counted by the shared counter.
+long g_bulletAllocations = 0;
+long Allocations() {
+    return g_bulletAllocations + testsupport::AllocationCount();
+}
 void* CountedAlloc(size_t size) {
-    ++g_allocations;
+    ++g_bulletAllocations;
     return std::malloc(size);
 }
 void CountedFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-// Out of line: inlined into a caller, GCC takes the free below for a mismatch with new.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -138,14 +121,14 @@ class Road {
 
 void Report(benchmark::State& state, const Road& road, long allocations, long contacts) {
     const auto n = static_cast<double>(state.iterations());
-    state.counters["allocs/step"] = static_cast<double>(g_allocations - allocations) / n;
+    state.counters["allocs/step"] = static_cast<double>(Allocations() - allocations) / n;
     state.counters["triggers/step"] = static_cast<double>(road.contacts() - contacts) / n;
 }
 
 // One step: 200 static triggers, one kinematic capsule running through them.
 void BM_StepStaticTriggers(benchmark::State& state) {
     Road road(static_cast<int>(state.range(0)), 0);
-    const long allocations = g_allocations;
+    const long allocations = Allocations();
     const long contacts = road.contacts();
     for (auto _ : state)
         road.Step();
@@ -156,7 +139,7 @@ BENCHMARK(BM_StepStaticTriggers)->ArgName("depth")->Arg(0)->Arg(3);
 // The same with 20 dynamic balls bouncing on a static ground.
 void BM_StepStaticTriggersAndBalls(benchmark::State& state) {
     Road road(0, 20);
-    const long allocations = g_allocations;
+    const long allocations = Allocations();
     const long contacts = road.contacts();
     for (auto _ : state)
         road.Step();

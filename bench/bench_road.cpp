@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/alloc/CountingAllocator.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,35 +15,6 @@
 #include "engine/services/Random.h"
 #include "game/core/Level.h"
 #include "game/road/GroupPath.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements pair malloc with free on purpose; GCC cannot see that once they inline.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -67,9 +40,10 @@ RoadCreator::GroupPath& AddSection(engine::Scene& scene, engine::SceneObject* pa
 
 class AllocationCounter {
   public:
-    explicit AllocationCounter(benchmark::State& state) : state_(state), start_(g_allocations) {}
+    explicit AllocationCounter(benchmark::State& state)
+        : state_(state), start_(testsupport::AllocationCount()) {}
     ~AllocationCounter() {
-        const double n = static_cast<double>(g_allocations.load() - start_);
+        const double n = static_cast<double>(testsupport::AllocationCount() - start_);
         state_.counters["allocs/iter"] =
             benchmark::Counter(n / static_cast<double>(state_.iterations()));
     }

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "support/alloc/CountingAllocator.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,25 +10,6 @@
 #include "game/core/Gameplay.h"
 #include "game/ui/SaveKeys.h"
 #include "support/RunFixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counted so the frame benchmark can show that a running frame allocates nothing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -59,14 +42,14 @@ void BM_RunFrame(benchmark::State& state) {
     game::Gameplay::Instance->startPlay();
     fixture.input.PointerDown(fixture.input.frame(), {360, 500});
     fixture.Frame(120);
-    const long before = g_allocations.load();
+    const long before = testsupport::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         fixture.Frame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(testsupport::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/alloc/CountingAllocator.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,35 +11,6 @@
 #include "engine/Engine.h"
 #include "engine/scene/Ref.h"
 #include "support/CountingScene.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements pair malloc with free on purpose; GCC cannot see that once they inline.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -67,10 +40,10 @@ TEST(SteadyFrame, AllocatesNothingOnceTheSceneHasStarted) {
     for (int i = 0; i < 3; ++i)
         engine.Frame(1.f / 60.f);
 
-    const long before = g_allocations.load();
+    const long before = testsupport::AllocationCount();
     for (int i = 0; i < 300; ++i)
         engine.Frame(1.f / 60.f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0);
     EXPECT_EQ(watcher.seen, 303);
     EXPECT_TRUE(watcher.found);
     EXPECT_GT(watcher.value, 0.f);

@@ -38,11 +38,14 @@ GlShader Compile(GLenum type, const char* source, std::string* error) {
 
 }  // namespace
 
-GlProgram BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
-                       std::string* error) {
+GlProgram BuildProgram(const char* name, const char* defines, const char* vertexBody,
+                       const char* fragmentBody, std::string* error) {
+    const std::string head = std::string("#version 330 core\n") + defines;
+    const std::string vertexSource = head + vertexBody;
+    const std::string fragmentSource = head + fragmentBody;
     std::string why;
-    GlShader vs = Compile(GL_VERTEX_SHADER, vertexSource, &why);
-    GlShader fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentSource, &why) : GlShader{};
+    GlShader vs = Compile(GL_VERTEX_SHADER, vertexSource.c_str(), &why);
+    GlShader fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), &why) : GlShader{};
     if (!vs || !fs) {
         if (error != nullptr)
             *error = std::string(name) + " " + why;
@@ -66,9 +69,12 @@ GlProgram BuildProgram(const char* name, const char* vertexSource, const char* f
 
 namespace shaders {
 
-// Lighting is worked out per vertex: the props are flat-faced or small, and in a software
-// rasteriser every instruction taken out of the fragment shader is paid back many times.
-const char* const kMeshVertex = R"(#version 330 core
+// Every fragment instruction is paid for hundreds of thousands of times a frame in a software
+// rasteriser, so the fragment shaders do only what their variant needs (no branches: a
+// software GPU runs both sides of one), lighting is worked out per vertex, and fog reads one
+// interpolated value: the depth along the camera's forward axis, which interpolates exactly.
+
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -77,137 +83,140 @@ layout(location = 7) in vec3 aNormal0;
 layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProjection;
+uniform vec4 uViewDepth;
 uniform vec4 uUvTransform;
 uniform float uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-out vec3 vView;
+out float vDepth;
 out vec3 vLight;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vView = world.xyz - uCameraPosition;
+    vDepth = dot(uViewDepth.xyz, world.xyz) + uViewDepth.w;
     vec3 normal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     float len = length(normal);
     vec3 n = len > 1e-6 ? normal / len : vec3(0.0, 1.0, 0.0);
     vec3 lit = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
     vLight = uLit > 0.5 ? lit : vec3(1.0);
+#ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vView;
+const char* const kMeshFragment = R"(
+in float vDepth;
 in vec3 vLight;
+#ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
-uniform float uTextured;
+#endif
 uniform vec4 uColor;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    // Most props are plain colour; skipping the sample for them is a real saving in software.
-    vec4 base = uTextured > 0.5 ? texture(uTexture, vUv) * uColor : uColor;
-    // uFog: start, 1 / (end - start), and 1 when fog is on; the distance is the view distance.
-    float fog = uFog.z * clamp((length(vView) - uFog.x) * uFog.y, 0.0, 1.0);
+#ifdef TEXTURED
+    vec4 base = texture(uTexture, vUv) * uColor;
+#else
+    vec4 base = uColor;
+#endif
+    // uFog: start, 1 / (end - start), and 1 when fog is on.
+    float fog = uFog.z * clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(base.rgb * vLight, uFogColor, fog), base.a);
 }
 )";
 
-// One triangle that covers the viewport; the far-plane point of each corner gives the view
-// direction, which interpolates exactly since it is still homogeneous.
-const char* const kSkyVertex = R"(#version 330 core
-uniform mat4 uInverseViewProjection;
-out vec4 vFar;
+// A grid over the viewport at the far plane whose corners carry the sky's colour for their
+// view direction, worked out on the CPU; drawn after the solid meshes, it fills only the
+// pixels no mesh covered.
+const char* const kSkyVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 3) in vec3 aColor;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
+    vColor = aColor;
+    gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec4 vFar;
-uniform vec3 uCameraPosition;
-uniform vec3 uTop;
-uniform vec3 uBottom;
+const char* const kSkyFragment = R"(
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    vec3 direction = normalize(vFar.xyz / vFar.w - uCameraPosition);
-    float t = smoothstep(-0.02, 0.4, direction.y);
-    fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
-const char* const kQuadVertex = R"(#version 330 core
+const char* const kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aOutline;
-layout(location = 5) in vec2 aParams;
+layout(location = 5) in float aOutlineEdge;
 uniform mat4 uMatrix;
-out vec3 vWorld;
+uniform vec4 uViewDepth;
+out float vDepth;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef LOOK_GLYPH
 out vec4 vOutline;
-out vec2 vParams;
+out float vOutlineEdge;
+#endif
 void main() {
-    vWorld = aPosition;
+    vDepth = dot(uViewDepth.xyz, aPosition) + uViewDepth.w;
     vUv = aUv;
     vColor = aColor;
+#ifdef LOOK_GLYPH
     vOutline = aOutline;
-    vParams = aParams;
+    vOutlineEdge = aOutlineEdge;
+#endif
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
 
-// vParams.x picks the look: 0 a sprite (or plain colour), 1 a glyph of the distance-field
-// font, 2 a soft round particle. vParams.y is the glyph's outline threshold, 1 for none.
-const char* const kQuadFragment = R"(#version 330 core
-in vec3 vWorld;
+// LOOK_PLAIN a flat colour, LOOK_SPRITE a texture times the colour, LOOK_GLYPH a glyph of the
+// distance-field font with an optional outline (an edge of 1 is none), LOOK_PARTICLE a soft
+// round dot.
+const char* const kQuadFragment = R"(
+in float vDepth;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef LOOK_GLYPH
 in vec4 vOutline;
-in vec2 vParams;
-uniform sampler2D uSprite;
+in float vOutlineEdge;
 uniform sampler2D uFont;
-uniform vec3 uCameraPosition;
+const float kEdge = 128.0 / 255.0;
+#endif
+#ifdef LOOK_SPRITE
+uniform sampler2D uSprite;
+#endif
 uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
-const float kEdge = 128.0 / 255.0;
 void main() {
-    // The look is the same on all three corners of a piece, so each branch runs for whole
-    // pieces and the font's derivatives stay well defined.
-    vec4 c;
-    if (vParams.x < 0.5) {
-        c = texture(uSprite, vUv) * vColor;
-    } else if (vParams.x < 1.5) {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d) * 0.7, 1e-4);
-        float face = smoothstep(kEdge - w, kEdge + w, d);
-        if (vParams.y < kEdge) {
-            float outer = smoothstep(vParams.y - w, vParams.y + w, d);
-            vec4 rim = vec4(vOutline.rgb, vOutline.a * outer);
-            c = mix(rim, vColor, face);
-        } else {
-            c = vec4(vColor.rgb, vColor.a * face);
-        }
-    } else {
-        float r = length(vUv * 2.0 - 1.0);
-        c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
-    }
-    if (uFog.z > 0.5) {
-        float fog = clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
-        c.rgb = mix(c.rgb, uFogColor, fog);
-    }
-    if (c.a < 0.004)
-        discard;
-    fragColor = c;
+#if defined(LOOK_SPRITE)
+    vec4 c = texture(uSprite, vUv) * vColor;
+#elif defined(LOOK_GLYPH)
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    float face = smoothstep(kEdge - w, kEdge + w, d);
+    float outer = smoothstep(vOutlineEdge - w, vOutlineEdge + w, d);
+    vec4 rim = vec4(vOutline.rgb, vOutline.a * outer * step(vOutlineEdge, kEdge));
+    vec4 c = mix(rim, vColor, face);
+#elif defined(LOOK_PARTICLE)
+    float r = length(vUv * 2.0 - 1.0);
+    vec4 c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
+#else
+    vec4 c = vColor;
+#endif
+    float fog = uFog.z * clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
 }
 )";
 

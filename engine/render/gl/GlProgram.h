@@ -6,12 +6,14 @@
 
 namespace engine {
 
-// Compiles and links a vertex and fragment shader pair. On failure `error` holds the stage
-// and the driver's log, and the returned program is empty.
-GlProgram BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
-                       std::string* error);
+// Compiles and links a vertex and fragment shader pair. The bodies have no #version line:
+// "#version 330 core" and `defines` (lines of #define) go in front of both, so one body
+// serves several variants. On failure `error` holds the stage and the driver's log, and the
+// returned program is empty.
+GlProgram BuildProgram(const char* name, const char* defines, const char* vertexBody,
+                       const char* fragmentBody, std::string* error);
 
-// The shader sources of the renderer's passes, GLSL 3.30 core.
+// The shader bodies of the renderer's passes, GLSL 3.30 core.
 namespace shaders {
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
@@ -31,7 +33,7 @@ inline constexpr GLuint kModel = 3;
 inline constexpr GLuint kNormalMatrix = 7;
 inline constexpr GLuint kColor = 3;
 inline constexpr GLuint kOutline = 4;
-inline constexpr GLuint kParams = 5;
+inline constexpr GLuint kOutlineEdge = 5;
 }  // namespace attrib
 
 }  // namespace engine

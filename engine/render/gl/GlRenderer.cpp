@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
-#include <cstring>
-#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/fx/ParticleSystem.h"
@@ -178,61 +177,104 @@ void SetColor3(GLint location, Color c) {
     glUniform3f(location, c.r, c.g, c.b);
 }
 
+// The sky's colour for a view direction: the bottom colour at and below the horizon, blending
+// to the top colour a little way up.
+Color SkyColor(const RenderSettings& s, Vector3 direction) {
+    const float t = Clamp01((direction.y + 0.02f) / 0.42f);
+    return Lerp(s.skyBottomColor, s.skyTopColor, t * t * (3.0f - 2.0f * t));
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
-    struct MeshUniforms {
-        GLint viewProjection, uvTransform, texture, textured, color, lit, toLight, lightColor,
-            ambient, cameraPosition, fog, fogColor;
+    // Uniform locations of one program; a name the program does not use reads -1, which GL
+    // ignores.
+    struct Uniforms {
+        GLint viewProjection = -1, viewDepth = -1, uvTransform = -1, color = -1, lit = -1,
+              toLight = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1,
+              texture = -1, matrix = -1, sprite = -1, font = -1;
+
+        static Uniforms Of(const GlProgram& p) {
+            const auto u = [&](const char* name) { return glGetUniformLocation(p.id(), name); };
+            Uniforms r;
+            r.viewProjection = u("uViewProjection");
+            r.viewDepth = u("uViewDepth");
+            r.uvTransform = u("uUvTransform");
+            r.color = u("uColor");
+            r.lit = u("uLit");
+            r.toLight = u("uToLight");
+            r.lightColor = u("uLightColor");
+            r.ambient = u("uAmbient");
+            r.fog = u("uFog");
+            r.fogColor = u("uFogColor");
+            r.texture = u("uTexture");
+            r.matrix = u("uMatrix");
+            r.sprite = u("uSprite");
+            r.font = u("uFont");
+            return r;
+        }
     };
-    struct SkyUniforms {
-        GLint inverseViewProjection, cameraPosition, top, bottom;
-    };
-    struct QuadUniforms {
-        GLint matrix, sprite, font, cameraPosition, fog, fogColor;
+    struct Program {
+        GlProgram program;
+        Uniforms u;
     };
     struct WorldLabel {
         const WorldText* text;
         Matrix4 world;
+    };
+    struct SkyVertex {
+        float x, y;
+        float r, g, b;
     };
 
     explicit Impl(const Options& o)
         : options(o),
           painter(atlas),
           instanceBuffer(GlBuffer::Create()),
-          emptyVertexArray(GlVertexArray::Create()) {
+          skyVertexArray(GlVertexArray::Create()),
+          skyBuffer(GlBuffer::Create()) {
         std::string error;
-        meshProgram = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, &error);
-        if (meshProgram)
-            skyProgram = BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, &error);
-        if (skyProgram)
-            quadProgram =
-                BuildProgram("quad", shaders::kQuadVertex, shaders::kQuadFragment, &error);
-        ok = meshProgram && skyProgram && quadProgram;
+        const auto build = [&](Program& p, const char* name, const char* defines,
+                               const char* vs, const char* fs) {
+            if (!error.empty())
+                return;
+            p.program = BuildProgram(name, defines, vs, fs, &error);
+            if (p.program)
+                p.u = Uniforms::Of(p.program);
+        };
+        build(mesh[0], "mesh", "", shaders::kMeshVertex, shaders::kMeshFragment);
+        build(mesh[1], "textured mesh", "#define TEXTURED\n", shaders::kMeshVertex,
+              shaders::kMeshFragment);
+        build(sky, "sky", "", shaders::kSkyVertex, shaders::kSkyFragment);
+        const char* looks[QuadBatch::kLooks] = {"#define LOOK_PLAIN\n", "#define LOOK_SPRITE\n",
+                                                "#define LOOK_GLYPH\n",
+                                                "#define LOOK_PARTICLE\n"};
+        for (int i = 0; i < QuadBatch::kLooks; ++i)
+            build(quad[i], "quad", looks[i], shaders::kQuadVertex, shaders::kQuadFragment);
+        ok = error.empty();
         if (!ok) {
             Log::Error("render: " + error);
             return;
         }
-        const auto u = [](const GlProgram& p, const char* name) {
-            return glGetUniformLocation(p.id(), name);
-        };
-        meshU = {u(meshProgram, "uViewProjection"),
-                 u(meshProgram, "uUvTransform"),
-                 u(meshProgram, "uTexture"),
-                 u(meshProgram, "uTextured"),
-                 u(meshProgram, "uColor"),
-                 u(meshProgram, "uLit"),
-                 u(meshProgram, "uToLight"),
-                 u(meshProgram, "uLightColor"),
-                 u(meshProgram, "uAmbient"),
-                 u(meshProgram, "uCameraPosition"),
-                 u(meshProgram, "uFog"),
-                 u(meshProgram, "uFogColor")};
-        skyU = {u(skyProgram, "uInverseViewProjection"), u(skyProgram, "uCameraPosition"),
-                u(skyProgram, "uTop"), u(skyProgram, "uBottom")};
-        quadU = {u(quadProgram, "uMatrix"), u(quadProgram, "uSprite"),
-                 u(quadProgram, "uFont"),   u(quadProgram, "uCameraPosition"),
-                 u(quadProgram, "uFog"),    u(quadProgram, "uFogColor")};
+        for (int i = 0; i < QuadBatch::kLooks; ++i) {
+            quadIds[i] = quad[i].program.id();
+            glUseProgram(quadIds[i]);
+            glUniform1i(quad[i].u.sprite, 0);
+            glUniform1i(quad[i].u.font, 1);
+        }
+        glUseProgram(mesh[1].program.id());
+        glUniform1i(mesh[1].u.texture, 0);
+        glUseProgram(0);
+
+        glBindVertexArray(skyVertexArray.id());
+        glBindBuffer(GL_ARRAY_BUFFER, skyBuffer.id());
+        glEnableVertexAttribArray(attrib::kPosition);
+        glVertexAttribPointer(attrib::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                              Offset(0));
+        glEnableVertexAttribArray(attrib::kColor);
+        glVertexAttribPointer(attrib::kColor, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                              Offset(2 * sizeof(float)));
+        glBindVertexArray(0);
 
         atlas.Load(options.regularFont, options.boldFont);
         fontTexture = GlTexture::Create();
@@ -256,6 +298,7 @@ struct GlRenderer::Impl {
                 const ParticleSystem* particles, int width, int height);
     void Collect(SceneObject& object, const Matrix4& parent);
     void PrepareMeshes();
+    void SetFrameUniforms(const Program& p, const RenderSettings& settings, bool fog);
     void DrawBatches(const RenderSettings& settings, bool blended);
     void DrawSky(const RenderSettings& settings);
     void DrawLabelsAndParticles(const RenderSettings& settings, const ParticleSystem* particles);
@@ -269,19 +312,23 @@ struct GlRenderer::Impl {
     TextPainter painter;
     QuadBatch quads;
     GlTexture fontTexture;
-    GlProgram meshProgram, skyProgram, quadProgram;
-    MeshUniforms meshU{};
-    SkyUniforms skyU{};
-    QuadUniforms quadU{};
+    // Plain and textured meshes, the sky, and one program per quad look.
+    Program mesh[2];
+    Program sky;
+    Program quad[QuadBatch::kLooks];
+    GLuint quadIds[QuadBatch::kLooks] = {};
     GlBuffer instanceBuffer;
     size_t instanceCapacity = 0;
-    GlVertexArray emptyVertexArray;
+    GlVertexArray skyVertexArray;
+    GlBuffer skyBuffer;
     bool reportedGlError = false;
 
     // This frame's view.
     Matrix4 viewProjection;
     Vector3 cameraPosition, cameraForward, cameraRight, cameraUp;
     Frustum frustum;
+    // Pieces lying wholly deeper than this are all fog: nothing of them would show.
+    float fogHidesFrom = 0.0f;
 
     // Kept between frames so a steady scene allocates nothing.
     std::vector<float> instances;
@@ -291,6 +338,7 @@ struct GlRenderer::Impl {
     std::vector<WorldLabel> labels;
     std::vector<UiSystem::DrawItem> uiItems;
     std::vector<Vector2> radial;
+    std::vector<SkyVertex> skyVertices;
     RenderStats stats;
 };
 
@@ -310,21 +358,24 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
             if (gpu == nullptr)
                 continue;
             const Bounds bounds = TransformBounds(gpu->bounds, world);
-            if (!frustum.Intersects(bounds)) {
+            const float depth = Dot(bounds.center - cameraPosition, cameraForward);
+            const float reach = std::fabs(cameraForward.x) * bounds.extents.x +
+                                std::fabs(cameraForward.y) * bounds.extents.y +
+                                std::fabs(cameraForward.z) * bounds.extents.z;
+            if (!frustum.Intersects(bounds) || depth - reach > fogHidesFrom) {
                 ++stats.culled;
                 continue;
             }
             const int instance = static_cast<int>(instances.size() / kInstanceFloats);
             instances.resize(instances.size() + kInstanceFloats);
             WriteInstance(world, &instances[instances.size() - kInstanceFloats]);
-            const float depth = Dot(bounds.center - cameraPosition, cameraForward);
             for (int s = 0; s < static_cast<int>(gpu->subMeshes.size()); ++s) {
                 const Material* m = r->MaterialFor(s);
                 if (m == nullptr || gpu->subMeshes[static_cast<size_t>(s)].count == 0)
                     continue;
                 const Look look = Look::Of(*m);
-                draws.push_back(
-                    {gpu, s, cache.Get(m->texture), look, instance, depth, look.color[3] < 0.999f});
+                draws.push_back({gpu, s, cache.Get(m->texture), look, instance, depth - reach,
+                                 look.color[3] < 0.999f});
             }
         } else if (const auto* w = dynamic_cast<const WorldText*>(c.get())) {
             if (w->isActiveAndEnabled() && !w->text().empty())
@@ -335,20 +386,56 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
         Collect(child->gameObject(), world);
 }
 
+void GlRenderer::Impl::SetFrameUniforms(const Program& p, const RenderSettings& settings,
+                                        bool fog) {
+    glUseProgram(p.program.id());
+    glUniformMatrix4fv(p.u.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix4fv(p.u.matrix, 1, GL_FALSE, viewProjection.m);
+    glUniform4f(p.u.viewDepth, cameraForward.x, cameraForward.y, cameraForward.z,
+                -Dot(cameraForward, cameraPosition));
+    const Vector3 toLight = -Normalize(settings.lightDirection);
+    glUniform3f(p.u.toLight, toLight.x, toLight.y, toLight.z);
+    SetColor3(p.u.lightColor, settings.lightColor);
+    SetColor3(p.u.ambient, settings.ambientColor);
+    if (fog)
+        SetFog(p.u.fog, settings);
+    else
+        glUniform3f(p.u.fog, 0.0f, 0.0f, 0.0f);
+    SetColor3(p.u.fogColor, settings.fogColor);
+}
+
 // Drawn after the solid meshes, at the far plane with the depth test on: only the pixels no
-// mesh covered run the sky's shader.
+// mesh covered are filled. The colours come from the view direction through each corner of a
+// grid, so the fragment shader does nothing but pass them on.
 void GlRenderer::Impl::DrawSky(const RenderSettings& settings) {
-    glUseProgram(skyProgram.id());
+    constexpr int kRows = 24;
+    constexpr int kColumns = 4;
     const Matrix4 inverse = viewProjection.Inverse();
-    glUniformMatrix4fv(skyU.inverseViewProjection, 1, GL_FALSE, inverse.m);
-    glUniform3f(skyU.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
-    SetColor3(skyU.top, settings.skyTopColor);
-    SetColor3(skyU.bottom, settings.skyBottomColor);
+    const auto corner = [&](int column, int row) {
+        const float x = -1.0f + 2.0f * static_cast<float>(column) / (kColumns - 1);
+        const float y = -1.0f + 2.0f * static_cast<float>(row) / (kRows - 1);
+        const Vector3 far = inverse.MultiplyPoint({x, y, 1.0f});
+        const Color c = SkyColor(settings, Normalize(far - cameraPosition));
+        return SkyVertex{x, y, c.r, c.g, c.b};
+    };
+    skyVertices.clear();
+    for (int row = 0; row + 1 < kRows; ++row) {
+        for (int column = 0; column + 1 < kColumns; ++column) {
+            const SkyVertex a = corner(column, row), b = corner(column + 1, row),
+                            c = corner(column + 1, row + 1), d = corner(column, row + 1);
+            skyVertices.insert(skyVertices.end(), {a, b, c, a, c, d});
+        }
+    }
+    glUseProgram(sky.program.id());
+    glBindVertexArray(skyVertexArray.id());
+    glBindBuffer(GL_ARRAY_BUFFER, skyBuffer.id());
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(skyVertices.size() * sizeof(SkyVertex)),
+                 skyVertices.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glBindVertexArray(emptyVertexArray.id());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices.size()));
     ++stats.drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -380,16 +467,14 @@ void GlRenderer::Impl::PrepareMeshes() {
                draws[j].blended == d.blended) {
             ++j;
         }
-        float nearest = d.depth;
-        for (size_t k = i; k < j; ++k)
-            nearest = std::min(nearest, draws[k].depth);
-        batches.push_back({i, j, nearest, d.blended});
+        // Within a solid batch the nearest piece comes first.
+        batches.push_back({i, j, d.depth, d.blended});
         i = j;
     }
     // Solid batches near to far, so the depth test spares the fragment work of whatever lies
     // behind the road and the buildings; the blended ones keep their far-to-near order.
-    const auto firstBlended =
-        std::find_if(batches.begin(), batches.end(), [](const Batch& b) { return b.blended; });
+    const auto firstBlended = std::find_if(batches.begin(), batches.end(),
+                                           [](const Batch& b) { return b.blended; });
     std::stable_sort(batches.begin(), firstBlended,
                      [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
 
@@ -415,16 +500,8 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
                                     [&](const Batch& b) { return b.blended == blended; });
     if (begin == batches.end())
         return;
-    glUseProgram(meshProgram.id());
-    glUniformMatrix4fv(meshU.viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniform1i(meshU.texture, 0);
-    const Vector3 toLight = -Normalize(settings.lightDirection);
-    glUniform3f(meshU.toLight, toLight.x, toLight.y, toLight.z);
-    SetColor3(meshU.lightColor, settings.lightColor);
-    SetColor3(meshU.ambient, settings.ambientColor);
-    glUniform3f(meshU.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
-    SetFog(meshU.fog, settings);
-    SetColor3(meshU.fogColor, settings.fogColor);
+    SetFrameUniforms(mesh[0], settings, true);
+    SetFrameUniforms(mesh[1], settings, true);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     if (blended) {
@@ -435,19 +512,25 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
         glDepthMask(GL_TRUE);
     }
 
+    const Program* current = nullptr;
     std::optional<Look> look;
     GLuint texture = 0;
     for (auto it = begin; it != batches.end() && it->blended == blended; ++it) {
         const MeshDraw& d = draws[it->begin];
+        const Program& p = mesh[d.texture != cache.whiteTexture() ? 1 : 0];
+        if (&p != current) {
+            glUseProgram(p.program.id());
+            current = &p;
+            look.reset();
+        }
         if (!look || *look != d.look) {
             look = d.look;
-            glUniform4fv(meshU.color, 1, d.look.color.data());
-            glUniform4fv(meshU.uvTransform, 1, d.look.uvTransform.data());
-            glUniform1f(meshU.lit, d.look.lit);
+            glUniform4fv(p.u.color, 1, d.look.color.data());
+            glUniform4fv(p.u.uvTransform, 1, d.look.uvTransform.data());
+            glUniform1f(p.u.lit, d.look.lit);
         }
         if (d.texture != texture) {
             glBindTexture(GL_TEXTURE_2D, d.texture);
-            glUniform1f(meshU.textured, d.texture != cache.whiteTexture() ? 1.0f : 0.0f);
             texture = d.texture;
         }
         glBindVertexArray(d.mesh->vertexArray.id());
@@ -459,8 +542,8 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
                                   Offset(base + c * 16));
         }
         for (GLuint c = 0; c < 3; ++c) {
-            glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
-                                  Offset(base + 64 + c * 12));
+            glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE,
+                                  kInstanceStride, Offset(base + 64 + c * 12));
         }
         const GpuMesh::Range range = d.mesh->subMeshes[static_cast<size_t>(d.subMesh)];
         const GLsizei count = static_cast<GLsizei>(it->end - it->begin);
@@ -478,7 +561,6 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
 void GlRenderer::Impl::DrawLabelsAndParticles(const RenderSettings& settings,
                                               const ParticleSystem* particles) {
     quads.Clear();
-    quads.SetSprite(cache.whiteTexture());
     for (const WorldLabel& label : labels) {
         const WorldText& w = *label.text;
         const Vector3 origin = Column(label.world, 3);
@@ -510,15 +592,12 @@ void GlRenderer::Impl::DrawLabelsAndParticles(const RenderSettings& settings,
     }
     if (quads.empty())
         return;
-    glUseProgram(quadProgram.id());
-    glUniformMatrix4fv(quadU.matrix, 1, GL_FALSE, viewProjection.m);
-    glUniform3f(quadU.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
-    SetFog(quadU.fog, settings);
-    SetColor3(quadU.fogColor, settings.fogColor);
+    for (const Program& p : quad)
+        SetFrameUniforms(p, settings, true);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    stats.drawCalls += quads.Draw();
+    stats.drawCalls += quads.Draw(quadIds);
     glDepthMask(GL_TRUE);
 }
 
@@ -531,7 +610,12 @@ void GlRenderer::Impl::AddImage(const UiSystem::DrawItem& item) {
     }
     QuadBatch::Style style;
     style.color = color;
-    quads.SetSprite(cache.Get(image.sprite));
+    if (image.sprite != nullptr && image.sprite->width() > 0 && image.sprite->height() > 0) {
+        style.look = QuadBatch::Look::Sprite;
+        quads.SetSprite(cache.Get(image.sprite));
+    } else {
+        style.look = QuadBatch::Look::Plain;
+    }
     const Rect uv = image.uvRect;
     if (image.fillMethod == Image::FillMethod::Radial360) {
         radial.clear();
@@ -567,7 +651,6 @@ void GlRenderer::Impl::DrawInterface(const UiSystem& ui, int width, int height) 
     if (uiItems.empty())
         return;
     quads.Clear();
-    quads.SetSprite(cache.whiteTexture());
     for (const UiSystem::DrawItem& item : uiItems) {
         if (item.image != nullptr) {
             AddImage(item);
@@ -584,13 +667,16 @@ void GlRenderer::Impl::DrawInterface(const UiSystem& ui, int width, int height) 
         }
     }
     glViewport(0, 0, width, height);
-    glUseProgram(quadProgram.id());
     const Matrix4 ortho = Ortho(static_cast<float>(width), static_cast<float>(height));
-    glUniformMatrix4fv(quadU.matrix, 1, GL_FALSE, ortho.m);
-    glUniform3f(quadU.fog, 0.0f, 0.0f, 0.0f);
+    for (const Program& p : quad) {
+        glUseProgram(p.program.id());
+        glUniformMatrix4fv(p.u.matrix, 1, GL_FALSE, ortho.m);
+        glUniform4f(p.u.viewDepth, 0.0f, 0.0f, 0.0f, 0.0f);
+        glUniform3f(p.u.fog, 0.0f, 0.0f, 0.0f);
+    }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    stats.drawCalls += quads.Draw();
+    stats.drawCalls += quads.Draw(quadIds);
 }
 
 void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings,
@@ -630,9 +716,6 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTexture.id());
     glActiveTexture(GL_TEXTURE0);
-    glUseProgram(quadProgram.id());
-    glUniform1i(quadU.sprite, 0);
-    glUniform1i(quadU.font, 1);
 
     if (camera != nullptr) {
         const int x0 = static_cast<int>(view.x), y0 = static_cast<int>(view.y);
@@ -653,6 +736,10 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
             camera->nearClipPlane(), camera->farClipPlane());
         viewProjection = projection * camera->worldToCameraMatrix();
         frustum = Frustum::From(viewProjection);
+        // Full fog starts at the end distance, or at the start when the end lies before it.
+        fogHidesFrom =
+            settings.fog ? std::max({settings.fogStartDistance, settings.fogEndDistance, 0.0f})
+                         : std::numeric_limits<float>::infinity();
 
         instances.clear();
         draws.clear();
@@ -661,9 +748,8 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
             Collect(*root, Matrix4::Identity());
 
         PrepareMeshes();
-        static const char* exp = getenv("HGL_EXP") ? getenv("HGL_EXP") : "";
-        if (!strstr(exp, "nomesh")) DrawBatches(settings, false);
-        if (!strstr(exp, "nosky")) DrawSky(settings);
+        DrawBatches(settings, false);
+        DrawSky(settings);
         DrawBatches(settings, true);
         DrawLabelsAndParticles(settings, particles);
         glDisable(GL_SCISSOR_TEST);

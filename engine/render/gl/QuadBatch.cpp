@@ -43,9 +43,9 @@ QuadBatch::QuadBatch() : vertexArray_(GlVertexArray::Create()), buffer_(GlBuffer
     glEnableVertexAttribArray(attrib::kOutline);
     glVertexAttribPointer(attrib::kOutline, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           Offset(offsetof(Vertex, outline)));
-    glEnableVertexAttribArray(attrib::kParams);
-    glVertexAttribPointer(attrib::kParams, 2, GL_FLOAT, GL_FALSE, stride,
-                          Offset(offsetof(Vertex, look)));
+    glEnableVertexAttribArray(attrib::kOutlineEdge);
+    glVertexAttribPointer(attrib::kOutlineEdge, 1, GL_FLOAT, GL_FALSE, stride,
+                          Offset(offsetof(Vertex, outlineEdge)));
     glBindVertexArray(0);
 }
 
@@ -68,10 +68,10 @@ void QuadBatch::Push(Vector3 p, Vector2 uv, const Style& style) {
     v.v = uv.y;
     Pack(style.color, v.color);
     Pack(style.outline, v.outline);
-    v.look = static_cast<float>(style.look);
     v.outlineEdge = style.outlineEdge;
-    if (runs_.empty() || runs_.back().sprite != sprite_) {
-        runs_.push_back({sprite_, static_cast<GLint>(vertices_.size()), 0});
+    const GLuint sprite = style.look == Look::Sprite ? sprite_ : 0;
+    if (runs_.empty() || runs_.back().look != style.look || runs_.back().sprite != sprite) {
+        runs_.push_back({style.look, sprite, static_cast<GLint>(vertices_.size()), 0});
     }
     vertices_.push_back(v);
     ++runs_.back().count;
@@ -88,7 +88,7 @@ void QuadBatch::AddTriangle(const Vector3 p[3], const Vector2 uv[3], const Style
         Push(p[i], uv[i], style);
 }
 
-int QuadBatch::Draw() {
+int QuadBatch::Draw(const GLuint (&programs)[kLooks]) {
     if (vertices_.empty())
         return 0;
     glBindVertexArray(vertexArray_.id());
@@ -101,9 +101,14 @@ int QuadBatch::Draw() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
     int draws = 0;
     GLuint bound = 0;
+    GLuint program = 0;
     glActiveTexture(GL_TEXTURE0);
     for (const Run& run : runs_) {
-        if (run.sprite != bound) {
+        if (programs[static_cast<int>(run.look)] != program) {
+            program = programs[static_cast<int>(run.look)];
+            glUseProgram(program);
+        }
+        if (run.sprite != 0 && run.sprite != bound) {
             glBindTexture(GL_TEXTURE_2D, run.sprite);
             bound = run.sprite;
         }

@@ -11,18 +11,19 @@
 namespace engine {
 
 // Streamed triangles for everything drawn as flat pieces: interface images and text, world
-// labels and particles. All of it goes through one program; a new draw starts only when the
-// sprite texture changes, since the font atlas stays bound on its own unit.
+// labels and particles. Each look has its own program (see GlProgram.h); pieces are drawn in
+// the order added, and a new draw starts where the look or the sprite texture changes. The
+// font atlas stays bound on its own unit, so text never breaks a run for a texture.
 class QuadBatch {
   public:
-    enum class Look : uint8_t { Sprite = 0, Glyph = 1, Particle = 2 };
+    enum class Look : uint8_t { Plain, Sprite, Glyph, Particle, Count };
+    static constexpr int kLooks = static_cast<int>(Look::Count);
 
     struct Vertex {
         float x, y, z;
         float u, v;
         uint8_t color[4];
         uint8_t outline[4];
-        float look;
         float outlineEdge;
     };
 
@@ -37,7 +38,7 @@ class QuadBatch {
     QuadBatch();
 
     void Clear();
-    // Starts a run of pieces textured with `sprite` (the white texture for plain colour).
+    // The texture of the Sprite pieces added from now on.
     void SetSprite(GLuint sprite);
     // A rectangle from its four corners (lower left, lower right, upper right, upper left)
     // and the matching texture coordinates.
@@ -45,12 +46,14 @@ class QuadBatch {
     void AddTriangle(const Vector3 p[3], const Vector2 uv[3], const Style& style);
     bool empty() const { return vertices_.empty(); }
 
-    // Uploads everything added since Clear and draws it with the current program, whose
-    // sprite sampler reads unit 0. Returns the number of draw calls made.
-    int Draw();
+    // Uploads everything added since Clear and draws it, each run with the program of its
+    // look, whose uniforms the caller has set (the sprite sampler reads unit 0). Returns the
+    // number of draw calls made.
+    int Draw(const GLuint (&programs)[kLooks]);
 
   private:
     struct Run {
+        Look look;
         GLuint sprite;
         GLint first;
         GLsizei count;

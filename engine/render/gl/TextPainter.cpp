@@ -6,6 +6,9 @@ QuadBatch::Style TextPainter::StyleFor(Color color, const std::optional<Color>& 
     QuadBatch::Style style;
     style.color = color;
     style.look = QuadBatch::Look::Glyph;
+    // Without an outline the rim is the face colour gone clear, so edges blend toward nothing
+    // rather than toward black.
+    style.outline = {color.r, color.g, color.b, 0.0f};
     if (outline) {
         const float width = kOutlineWidth * FontAtlas::kBaseLineHeight;
         style.outline = *outline;
