@@ -13,7 +13,10 @@
 #include "app/RunSummary.h"
 #include "app/Runtime.h"
 #include "app/ValidateLevels.h"
+#include "app/WindowLoop.h"
 #include "content/Scenes.h"
+#include "engine/platform/SdlAudioDevice.h"
+#include "engine/platform/SdlLinkOpener.h"
 #include "engine/services/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/KeyValueStore.h"
@@ -101,8 +104,13 @@ int Run(const Options& options) {
     if (!store)
         return 2;
 
-    if (!options.headless) {
-        engine::Log::Info("this build has no window yet; running headless");
+    bool headless = options.headless;
+    bool autoplay = options.autoplay;
+    if (!headless && !DisplayAvailable()) {
+        // Someone ran the game where nothing can be shown: show them the game playing itself.
+        std::fprintf(stderr, "coinroad: no display found; running the headless autoplay instead\n");
+        headless = true;
+        autoplay = !replaying;
     }
 
     engine::EngineConfig config;
@@ -115,7 +123,8 @@ int Run(const Options& options) {
         game::save::WriteInt(*store, game::save::CurrentLevel, *level);
     const int64_t frames = options.frames > 0 ? options.frames
                            : replaying        ? static_cast<int64_t>(replay.frames.size())
-                                              : kDefaultHeadlessFrames;
+                           : headless         ? kDefaultHeadlessFrames
+                                              : 0;
 
     Runtime runtime(config, options.ads == "off" ? engine::AdMode::Off : engine::AdMode::Simulated);
     engine::Engine& engine = runtime.engine();
@@ -136,7 +145,7 @@ int Run(const Options& options) {
     engine::InputSource* source = nullptr;
     if (replaying) {
         source = &playback;
-    } else if (options.autoplay) {
+    } else if (autoplay) {
         source = &bot;
     }
     Replay recording;
@@ -151,6 +160,30 @@ int Run(const Options& options) {
 
     RunSummary summary;
     engine.LoadNow(0);
+    if (!headless) {
+        runtime.UseAudioDevice(std::make_unique<engine::SdlAudioDevice>(runtime.mixer()));
+        runtime.UseLinkOpener(engine::SdlLinkOpener());
+        WindowOptions window;
+        window.frames = frames;
+        window.screenshotPath = options.screenshotPath;
+        window.input = source;
+        // Scripted runs (a bot, a replay, a frame budget) step like headless ones, so they
+        // look the same however fast this machine draws.
+        if (source != nullptr || frames > 0)
+            window.fixedFrameTime = frameTime;
+        const int code = RunWindowed(engine, window);
+        if (code == 0 && !options.recordPath.empty()) {
+            std::string error;
+            if (!recording.Save(options.recordPath, &error)) {
+                std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+                return 2;
+            }
+        }
+        return code;
+    }
+    if (!options.screenshotPath.empty()) {
+        std::fprintf(stderr, "coinroad: --screenshot needs a window; ignored with --headless\n");
+    }
     for (int64_t i = 0; i < frames; ++i) {
         engine.Frame(frameTime);
         summary.Observe(engine);

@@ -89,7 +89,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         return 2;
     }
     engine::SdlInputSource input(engine.input());
-    InputScope scope(engine, input);
+    InputScope scope(engine, options.input != nullptr ? *options.input : input);
 
     const bool scripted = options.frames > 0;
     bool focused = true;

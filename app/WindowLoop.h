@@ -5,7 +5,8 @@
 
 namespace engine {
 class Engine;
-}
+class InputSource;
+}  // namespace engine
 
 namespace app {
 
@@ -22,6 +23,9 @@ struct WindowOptions {
     // Above 0, every frame advances the game by exactly this much instead of the time that
     // really passed, so a scripted run looks the same however fast the machine draws.
     float fixedFrameTime = 0.0f;
+    // When set, the game reads this (a bot, a replay) instead of the window's mouse and keys;
+    // closing and resizing the window still work. Not owned.
+    engine::InputSource* input = nullptr;
 };
 
 // A real frame's time is cut to this before it reaches the game: after a stall (a dragged

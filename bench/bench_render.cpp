@@ -32,7 +32,8 @@ engine::Window* SharedWindow(std::string* error) {
     return window.get();
 }
 
-void RenderScene(benchmark::State& state, const testsupport::DemoOptions& options, bool swap) {
+void RenderScene(benchmark::State& state, const testsupport::DemoOptions& options, bool swap,
+                 float renderScale = 1.0f) {
     std::string error = "no display";
     engine::Window* window = SharedWindow(&error);
     if (window == nullptr) {
@@ -43,6 +44,7 @@ void RenderScene(benchmark::State& state, const testsupport::DemoOptions& option
     }
     testsupport::DemoWorld world(options);
     engine::GlRenderer renderer;
+    renderer.SetRenderScale(renderScale);
     int width = 0, height = 0;
     window->DrawableSize(width, height);
     app::FitViewToScreen(world.engine(), width, height);
@@ -92,8 +94,15 @@ void BM_RenderLevelAndSwap(benchmark::State& state) {
     RenderScene(state, {}, true);
 }
 
+// The level with the 3D view drawn at 3/4 of its pixels in each direction and stretched, as a
+// slow machine would (the interface stays sharp).
+void BM_RenderLevelThreeQuarterScale(benchmark::State& state) {
+    RenderScene(state, {}, false, 0.75f);
+}
+
 BENCHMARK(BM_RenderBareRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevelAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevelThreeQuarterScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

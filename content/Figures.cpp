@@ -46,11 +46,13 @@ std::shared_ptr<const engine::AnimationClip> RunClip(const char* name, float swi
 engine::SceneObject& BuildFigure(engine::Scene& scene, engine::Transform* parent, const char* name,
                                  const FigureLook& look) {
     Assets& a = SharedAssets();
-    auto skin = a.Material("skin " + std::to_string(look.skin.r), look.skin);
-    auto shirt = a.Material("shirt " + std::to_string(look.shirt.r) + std::to_string(look.shirt.g),
-                            look.shirt);
-    auto pants = a.Material("pants " + std::to_string(look.pants.b), look.pants);
-    auto shoes = a.Material("shoes", look.shoes);
+    // Figures that look alike share their materials, so they draw together.
+    const std::string prefix = std::string("figure ") + name + " ";
+    auto skin = a.Material(prefix + "skin", look.skin);
+    auto shirt = a.Material(prefix + "shirt", look.shirt);
+    auto pants = a.Material(prefix + "pants", look.pants);
+    auto shoes = a.Material(prefix + "shoes", look.shoes);
+    auto hairMaterial = a.Material(prefix + "hair", look.hair);
 
     engine::SceneObject& root =
         scene.CreateObject(name, parent != nullptr ? &parent->gameObject() : nullptr);
@@ -70,7 +72,7 @@ engine::SceneObject& BuildFigure(engine::Scene& scene, engine::Transform* parent
     AddPart(scene, &torso.transform(), "chest", a.box, shirt, {0, 0.27f, 0}, {0.46f, 0.56f, 0.26f});
     engine::SceneObject& head = Joint(scene, &torso.transform(), "head", {0, 0.62f, 0});
     AddPart(scene, &head.transform(), "face", a.sphere, skin, {0, 0.1f, 0}, {0.32f, 0.34f, 0.32f});
-    AddPart(scene, &head.transform(), "hair", a.sphere, shoes, {0, 0.16f, -0.03f},
+    AddPart(scene, &head.transform(), "hair", a.sphere, hairMaterial, {0, 0.16f, -0.03f},
             {0.33f, 0.26f, 0.32f});
     for (int side = -1; side <= 1; side += 2) {
         engine::SceneObject& arm =

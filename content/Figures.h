@@ -18,6 +18,7 @@ struct FigureLook {
     engine::Color shirt;
     engine::Color pants;
     engine::Color shoes;
+    engine::Color hair;
 };
 
 // A figure of simple parts about 1.8 units tall standing on its object's origin, facing +z.

@@ -33,6 +33,10 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
+// Where the camera rides in the runner's frame, and how far it looks down.
+constexpr Vector3 kCameraPlace{0.f, 5.6f, -8.4f};
+constexpr float kCameraPitch = 19.f;
+
 // Until the start screen exists, the first press of the pointer starts the run.
 class PlayOnFirstPress final : public engine::Component {
   public:
@@ -145,7 +149,8 @@ void DressItems(engine::Scene& scene, engine::SceneObject& section) {
         }
         BuildFigure(scene, &item->transform(), "figure",
                     {Color::FromBytes(230, 190, 160, 255), Color::FromBytes(255, 170, 40, 255),
-                     Color::FromBytes(60, 60, 80, 255), Color::FromBytes(30, 30, 30, 255)});
+                     Color::FromBytes(60, 60, 80, 255), Color::FromBytes(30, 30, 30, 255),
+                     Color::FromBytes(40, 30, 20, 255)});
         Trigger(*item, {0.9f, 1.9f, 0.9f}, {0, 0.95f, 0});
     }
 }
@@ -216,11 +221,12 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.SetFieldOfView(55.f);
+    camera.SetFieldOfView(50.f);
     camera.SetClipPlanes(0.3f, 400.f);
+    // The follow point rides behind the runner and turns with the road, so the camera needs
+    // no offset of its own: a world-axis offset would swing the runner off-centre in bends.
     auto& follow = cameraObject.AddComponent<game::CameraController>();
-    follow.offset = {0.f, 5.2f, -7.5f};
-    cameraObject.transform().SetPosition(follow.offset);
+    cameraObject.transform().SetPosition(kCameraPlace);
     director.cameraController = &follow;
     director.mainCamera = &camera;
 
@@ -228,16 +234,17 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     engine::SceneObject& body =
         BuildFigure(scene, &player.transform(), "Body",
                     {Color::FromBytes(240, 200, 170, 255), Color::FromBytes(60, 200, 255, 255),
-                     Color::FromBytes(40, 60, 120, 255), Color::FromBytes(250, 250, 250, 255)});
+                     Color::FromBytes(40, 60, 120, 255), Color::FromBytes(250, 250, 250, 255),
+                     Color::FromBytes(90, 50, 20, 255)});
     auto& animator = body.AddComponent<engine::Animator>();
     animator.SetController(RunnerController());
     body.AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, engine::CapsuleCollider::Y,
                                                Vector3(0.f, 0.9f, 0.f));
     body.AddComponent<engine::Rigidbody>().SetKinematic(true);
     engine::SceneObject& target = scene.CreateObject("CameraTarget", &player);
-    // The camera takes this point's rotation: a look down onto the runner and the road ahead.
-    target.transform().SetLocalPosition({0.f, 0.f, 0.f});
-    target.transform().SetLocalRotation(engine::Quaternion::Euler(24.f, 0.f, 0.f));
+    // The camera takes this point's rotation too: a look down onto the runner and the road.
+    target.transform().SetLocalPosition(kCameraPlace);
+    target.transform().SetLocalRotation(engine::Quaternion::Euler(kCameraPitch, 0.f, 0.f));
     auto& runner = player.AddComponent<game::PlayerController>();
     runner.mainCamera = &camera;
     runner.FollowCam = &target;

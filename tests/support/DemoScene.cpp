@@ -154,8 +154,15 @@ void DemoWorld::Build(const DemoOptions& options) {
                    {0.5f, 0.4f, kRoadLength}),
             box, {kerb});
     }
-    place(object("Ground", {0, -0.32f, kRoadLength * 0.5f}, {260.0f, 1.0f, kRoadLength + 60.0f}),
-          plane, {grass});
+    // Grass on either side of the road rather than one field under it: what the road covers
+    // would only cost fill.
+    const float grassWidth = 130.0f;
+    for (float side : {-1.0f, 1.0f}) {
+        place(object("Ground", {side * (kRoadWidth * 0.5f + 0.5f + grassWidth * 0.5f), -0.3f,
+                                kRoadLength * 0.5f},
+                     {grassWidth, 1.0f, kRoadLength + 60.0f}),
+              plane, {grass});
+    }
 
     auto shirt = Paint("Shirt", Color::FromBytes(235, 90, 60));
     auto skin = Paint("Skin", Color::FromBytes(240, 200, 160));

@@ -53,8 +53,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     return result;
 }
 
+std::string GameBinary() {
+    return COINROAD_BINARY;
+}
+
 ProcessResult RunGame(const std::vector<std::string>& args) {
-    return RunProcess(COINROAD_BINARY, args);
+    return RunProcess(GameBinary(), args);
 }
 
 TempDir::TempDir() {

@@ -16,6 +16,7 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
 
 // The game's executable, built beside the tests.
+std::string GameBinary();
 ProcessResult RunGame(const std::vector<std::string>& args);
 
 // A fresh directory removed again when the object goes.

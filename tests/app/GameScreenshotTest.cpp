@@ -1,0 +1,99 @@
+// The game itself in a window under a virtual display: what a player would see.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/LaneTexture.h"
+#include "support/Process.h"
+
+namespace {
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = dirs.find(':', start);
+        const std::string dir =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        if (!dir.empty() && std::filesystem::exists(candidate))
+            return candidate.string();
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                    3];
+    }
+};
+
+Image Load(const std::string& file) {
+    Image image;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 3);
+    if (data != nullptr) {
+        image.rgb.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
+        stbi_image_free(data);
+    }
+    return image;
+}
+
+TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    testsupport::TempDir dir;
+    const std::string shot = (dir.path() / "shot.png").string();
+    const auto run = testsupport::RunProcess(
+        xvfbRun,
+        {"-a", "-s", "-screen 0 1280x1400x24", testsupport::GameBinary(), "--autoplay", "--frames",
+         "240", "--seed", "4", "--level", "0", "--data-dir", dir.str(), "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image image = Load(shot);
+    ASSERT_EQ(image.width, 720);
+    ASSERT_EQ(image.height, 1280);
+
+    // Not one flat colour: count the distinct colours on a coarse grid.
+    std::vector<int> seen;
+    for (int y = 0; y < image.height; y += 40) {
+        for (int x = 0; x < image.width; x += 40) {
+            const unsigned char* p = image.at(x, y);
+            const int key = (p[0] / 16) << 8 | (p[1] / 16) << 4 | (p[2] / 16);
+            if (std::find(seen.begin(), seen.end(), key) == seen.end())
+                seen.push_back(key);
+        }
+    }
+    EXPECT_GT(seen.size(), 20u);
+
+    // Below the runner, the lower middle of the view is road: most samples near the asphalt's
+    // grey (lit and fogged a little, lane lines aside).
+    const engine::Color asphalt = engine::LaneTextureStyle{}.asphalt;
+    int road = 0, samples = 0;
+    for (int y = 1140; y < 1270; y += 10) {
+        for (int x = 240; x < 480; x += 12) {
+            const unsigned char* p = image.at(x, y);
+            const float dr = p[0] / 255.f - asphalt.r, dg = p[1] / 255.f - asphalt.g,
+                        db = p[2] / 255.f - asphalt.b;
+            road += (std::abs(dr) < 0.12f && std::abs(dg) < 0.12f && std::abs(db) < 0.12f) ? 1 : 0;
+            ++samples;
+        }
+    }
+    EXPECT_GT(road, samples * 6 / 10) << road << " of " << samples << " samples are road";
+}
+
+}  // namespace
