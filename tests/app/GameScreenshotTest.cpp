@@ -59,10 +59,16 @@ TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
     testsupport::TempDir dir;
     const std::string shot = (dir.path() / "shot.png").string();
+    // The display and GL drivers keep allocations until exit, some in libraries unloaded by
+    // then; the game's own leaks are checked by the headless tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                    (asan != nullptr && *asan != '\0' ? ":" : "") +
+                                    "detect_leaks=0";
     const auto run = testsupport::RunProcess(
-        xvfbRun,
-        {"-a", "-s", "-screen 0 1280x1400x24", testsupport::GameBinary(), "--autoplay", "--frames",
-         "240", "--seed", "4", "--level", "0", "--data-dir", dir.str(), "--screenshot", shot});
+        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", asanOptions,
+                  testsupport::GameBinary(), "--autoplay", "--frames", "240", "--seed", "4",
+                  "--level", "0", "--data-dir", dir.str(), "--screenshot", shot});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Image image = Load(shot);
     ASSERT_EQ(image.width, 720);

@@ -158,8 +158,9 @@ void DemoWorld::Build(const DemoOptions& options) {
     // would only cost fill.
     const float grassWidth = 130.0f;
     for (float side : {-1.0f, 1.0f}) {
-        place(object("Ground", {side * (kRoadWidth * 0.5f + 0.5f + grassWidth * 0.5f), -0.3f,
-                                kRoadLength * 0.5f},
+        place(object("Ground",
+                     {side * (kRoadWidth * 0.5f + 0.5f + grassWidth * 0.5f), -0.3f,
+                      kRoadLength * 0.5f},
                      {grassWidth, 1.0f, kRoadLength + 60.0f}),
               plane, {grass});
     }

@@ -191,8 +191,8 @@ struct GlRenderer::Impl {
     // ignores.
     struct Uniforms {
         GLint viewProjection = -1, viewDepth = -1, uvTransform = -1, color = -1, lit = -1,
-              toLight = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1,
-              texture = -1, matrix = -1, sprite = -1, font = -1;
+              toLight = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1, texture = -1,
+              matrix = -1, sprite = -1, font = -1;
 
         static Uniforms Of(const GlProgram& p) {
             const auto u = [&](const char* name) { return glGetUniformLocation(p.id(), name); };
@@ -235,8 +235,8 @@ struct GlRenderer::Impl {
           skyBuffer(GlBuffer::Create()) {
         SetScale(o.renderScale);
         std::string error;
-        const auto build = [&](Program& p, const char* name, const char* defines,
-                               const char* vs, const char* fs) {
+        const auto build = [&](Program& p, const char* name, const char* defines, const char* vs,
+                               const char* fs) {
             if (!error.empty())
                 return;
             p.program = BuildProgram(name, defines, vs, fs, &error);
@@ -248,8 +248,7 @@ struct GlRenderer::Impl {
               shaders::kMeshFragment);
         build(sky, "sky", "", shaders::kSkyVertex, shaders::kSkyFragment);
         const char* looks[QuadBatch::kLooks] = {"#define LOOK_PLAIN\n", "#define LOOK_SPRITE\n",
-                                                "#define LOOK_GLYPH\n",
-                                                "#define LOOK_PARTICLE\n"};
+                                                "#define LOOK_GLYPH\n", "#define LOOK_PARTICLE\n"};
         for (int i = 0; i < QuadBatch::kLooks; ++i)
             build(quad[i], "quad", looks[i], shaders::kQuadVertex, shaders::kQuadFragment);
         ok = error.empty();
@@ -384,8 +383,8 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
                 if (m == nullptr || gpu->subMeshes[static_cast<size_t>(s)].count == 0)
                     continue;
                 const Look look = Look::Of(*m);
-                draws.push_back({gpu, s, cache.Get(m->texture), look, instance, depth,
-                                 look.color[3] < 0.999f});
+                draws.push_back(
+                    {gpu, s, cache.Get(m->texture), look, instance, depth, look.color[3] < 0.999f});
             }
         } else if (const auto* w = dynamic_cast<const WorldText*>(c.get())) {
             if (w->isActiveAndEnabled() && !w->text().empty())
@@ -439,8 +438,7 @@ void GlRenderer::Impl::DrawSky(const RenderSettings& settings) {
     glUseProgram(sky.program.id());
     glBindVertexArray(skyVertexArray.id());
     glBindBuffer(GL_ARRAY_BUFFER, skyBuffer.id());
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(skyVertices.size() * sizeof(SkyVertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices.size() * sizeof(SkyVertex)),
                  skyVertices.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -485,8 +483,8 @@ void GlRenderer::Impl::PrepareMeshes() {
     // behind the road and the buildings; the blended ones keep their far-to-near order.
     // Centres, not nearest corners, decide: a ground that reaches behind the camera must not
     // go before the road lying on it.
-    const auto firstBlended = std::find_if(batches.begin(), batches.end(),
-                                           [](const Batch& b) { return b.blended; });
+    const auto firstBlended =
+        std::find_if(batches.begin(), batches.end(), [](const Batch& b) { return b.blended; });
     std::stable_sort(batches.begin(), firstBlended,
                      [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
 
@@ -554,8 +552,8 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
                                   Offset(base + c * 16));
         }
         for (GLuint c = 0; c < 3; ++c) {
-            glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE,
-                                  kInstanceStride, Offset(base + 64 + c * 12));
+            glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  Offset(base + 64 + c * 12));
         }
         const GpuMesh::Range range = d.mesh->subMeshes[static_cast<size_t>(d.subMesh)];
         const GLsizei count = static_cast<GLsizei>(it->end - it->begin);
@@ -785,9 +783,9 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         viewProjection = projection * camera->worldToCameraMatrix();
         frustum = Frustum::From(viewProjection);
         // Full fog starts at the end distance, or at the start when the end lies before it.
-        fogHidesFrom =
-            settings.fog ? std::max({settings.fogStartDistance, settings.fogEndDistance, 0.0f})
-                         : std::numeric_limits<float>::infinity();
+        fogHidesFrom = settings.fog
+                           ? std::max({settings.fogStartDistance, settings.fogEndDistance, 0.0f})
+                           : std::numeric_limits<float>::infinity();
 
         instances.clear();
         draws.clear();
