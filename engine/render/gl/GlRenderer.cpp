@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <vector>
+#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/fx/ParticleSystem.h"
@@ -802,7 +803,7 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         if (offscreen) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer.id());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, sw, sh, x0, y0, x0 + vw, y0 + vh, GL_COLOR_BUFFER_BIT,
+            if (!getenv("HGL_NOBLIT")) glBlitFramebuffer(0, 0, sw, sh, x0, y0, x0 + vw, y0 + vh, GL_COLOR_BUFFER_BIT,
                               GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
