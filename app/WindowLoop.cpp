@@ -82,9 +82,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         std::fprintf(stderr, "coinroad: %s\n", error.c_str());
         return 2;
     }
-    engine::GlRenderer::Options look;
-    look.renderScale = options.renderScale;
-    engine::GlRenderer renderer(look);
+    engine::GlRenderer renderer;
     if (!renderer.ok()) {
         std::fprintf(stderr, "coinroad: the renderer's shaders did not build on %s\n",
                      window->rendererName().c_str());

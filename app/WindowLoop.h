@@ -26,9 +26,6 @@ struct WindowOptions {
     // When set, the game reads this (a bot, a replay) instead of the window's mouse and keys;
     // closing and resizing the window still work. Not owned.
     engine::InputSource* input = nullptr;
-    // The 3D view's share of the window's pixels in each direction (0.25..1), for slow
-    // machines; the interface stays at full size.
-    float renderScale = 1.0f;
 };
 
 // A real frame's time is cut to this before it reaches the game: after a stall (a dragged

@@ -8,9 +8,13 @@
 #include <memory>
 
 #include "app/WindowLoop.h"
+#include "content/Scenes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "game/core/Gameplay.h"
+#include "game/ui/SaveKeys.h"
 #include "support/DemoScene.h"
+#include "support/RunFixture.h"
 
 namespace {
 
@@ -34,8 +38,7 @@ engine::Window* SharedWindow(std::string* error) {
     return window.get();
 }
 
-void RenderScene(benchmark::State& state, const testsupport::DemoOptions& options, bool swap,
-                 float renderScale = 1.0f) {
+void RenderScene(benchmark::State& state, const testsupport::DemoOptions& options, bool swap) {
     std::string error;
     engine::Window* window = SharedWindow(&error);
     if (window == nullptr) {
@@ -46,7 +49,6 @@ void RenderScene(benchmark::State& state, const testsupport::DemoOptions& option
     }
     testsupport::DemoWorld world(options);
     engine::GlRenderer renderer;
-    renderer.SetRenderScale(renderScale);
     int width = 0, height = 0;
     window->DrawableSize(width, height);
     app::FitViewToScreen(world.engine(), width, height);
@@ -70,7 +72,9 @@ void RenderScene(benchmark::State& state, const testsupport::DemoOptions& option
     const double frames = static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = frames > 0 ? seconds * 1000.0 / frames : 0.0;
     state.counters["draw_calls"] = s.drawCalls;
+    // Drawn this frame, and in the whole scene (the rest lay outside the view or in full fog).
     state.counters["triangles"] = s.triangles;
+    state.counters["scene_triangles"] = static_cast<double>(world.triangles());
     state.counters["objects"] = world.meshObjects();
     state.counters["culled"] = s.culled;
     state.SetLabel(window->rendererName());
@@ -96,15 +100,52 @@ void BM_RenderLevelAndSwap(benchmark::State& state) {
     RenderScene(state, {}, true);
 }
 
-// The level with the 3D view drawn at 3/4 of its pixels in each direction and stretched, as a
-// slow machine would (the interface stays sharp).
-void BM_RenderLevelThreeQuarterScale(benchmark::State& state) {
-    RenderScene(state, {}, false, 0.5f);
+// The game's own run scene on the longest layout, two seconds into the run.
+void BM_RenderRunScene(benchmark::State& state) {
+    std::string error;
+    engine::Window* window = SharedWindow(&error);
+    if (window == nullptr) {
+        state.SkipWithError(
+            ("skipped, " + error + "; run under xvfb-run -a -s \"-screen 0 1280x1400x24\"")
+                .c_str());
+        return;
+    }
+    std::vector<std::string> problems;
+    testsupport::RunFixture run(
+        content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems));
+    game::save::WriteInt(*run.store, game::save::CurrentLevel, state.range(0));
+    run.Load();
+    run.Frame();
+    game::Gameplay::Instance->startPlay();
+    int width = 0, height = 0;
+    window->DrawableSize(width, height);
+    engine::GlRenderer renderer;
+    for (int i = 0; i < 120; ++i) {
+        app::FitViewToScreen(run.engine(), width, height);
+        run.Frame();
+    }
+    renderer.Render(run.engine(), width, height);
+    renderer.Finish();
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        renderer.Render(run.engine(), width, height);
+        renderer.Finish();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const engine::RenderStats& s = renderer.lastFrame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = frames > 0 ? seconds * 1000.0 / frames : 0.0;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["culled"] = s.culled;
+    state.SetLabel(window->rendererName());
 }
 
+BENCHMARK(BM_RenderRunScene)->Arg(0)->Arg(4)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderBareRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevelAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderLevelThreeQuarterScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

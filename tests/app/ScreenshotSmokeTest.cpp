@@ -156,8 +156,6 @@ TEST(ScreenshotSmokeChild, WritesDemoShot) {
     options.screenshotPath = shot;
     options.vsync = false;
     options.fixedFrameTime = 1.0f / 60.0f;
-    if (const char* scale = std::getenv("COINROAD_DEMO_SCALE"))
-        options.renderScale = static_cast<float>(std::atof(scale));
     EXPECT_EQ(app::RunWindowed(world.engine(), options), 0);
 }
 

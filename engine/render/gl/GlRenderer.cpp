@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 #include <vector>
-#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/fx/ParticleSystem.h"
@@ -234,7 +233,6 @@ struct GlRenderer::Impl {
           instanceBuffer(GlBuffer::Create()),
           skyVertexArray(GlVertexArray::Create()),
           skyBuffer(GlBuffer::Create()) {
-        SetScale(o.renderScale);
         std::string error;
         const auto build = [&](Program& p, const char* name, const char* defines, const char* vs,
                                const char* fs) {
@@ -295,9 +293,6 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
-    void SetScale(float scale) {
-        renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
-    }
     void Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
                 const ParticleSystem* particles, int width, int height);
     void Collect(SceneObject& object, const Matrix4& parent);
@@ -308,7 +303,6 @@ struct GlRenderer::Impl {
     void DrawLabelsAndParticles(const RenderSettings& settings, const ParticleSystem* particles);
     void DrawInterface(const UiSystem& ui, int width, int height);
     void AddImage(const UiSystem::DrawItem& item);
-    bool BindSceneTarget(int width, int height);
 
     Options options;
     bool ok = false;
@@ -327,11 +321,6 @@ struct GlRenderer::Impl {
     GlVertexArray skyVertexArray;
     GlBuffer skyBuffer;
     bool reportedGlError = false;
-    // The 3D view drawn at a fraction of its pixels and stretched onto the screen.
-    float renderScale = 1.0f;
-    GlFramebuffer sceneFramebuffer;
-    GlRenderbuffer sceneColor, sceneDepth;
-    int sceneWidth = 0, sceneHeight = 0;
 
     // This frame's view.
     Matrix4 viewProjection;
@@ -690,34 +679,6 @@ void GlRenderer::Impl::DrawInterface(const UiSystem& ui, int width, int height) 
     stats.drawCalls += quads.Draw(quadIds);
 }
 
-bool GlRenderer::Impl::BindSceneTarget(int width, int height) {
-    if (!sceneFramebuffer) {
-        sceneFramebuffer = GlFramebuffer::Create();
-        sceneColor = GlRenderbuffer::Create();
-        sceneDepth = GlRenderbuffer::Create();
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer.id());
-    if (width != sceneWidth || height != sceneHeight) {
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.id());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth.id());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  sceneColor.id());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  sceneDepth.id());
-        sceneWidth = width;
-        sceneHeight = height;
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Log::Error("render: no offscreen target for a reduced render scale; drawing at full size");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        renderScale = 1.0f;
-        return false;
-    }
-    return true;
-}
-
 void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings,
                               const UiSystem* ui, const ParticleSystem* particles, int width,
                               int height) {
@@ -759,17 +720,9 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
     if (camera != nullptr) {
         const int x0 = static_cast<int>(view.x), y0 = static_cast<int>(view.y);
         const int vw = static_cast<int>(view.width), vh = static_cast<int>(view.height);
-        const int sw = std::max(1, static_cast<int>(std::lround(vw * renderScale)));
-        const int sh = std::max(1, static_cast<int>(std::lround(vh * renderScale)));
-        const bool offscreen = renderScale < 1.0f && BindSceneTarget(sw, sh);
-        if (offscreen) {
-            glViewport(0, 0, sw, sh);
-            glClear(GL_DEPTH_BUFFER_BIT);
-        } else {
-            glViewport(x0, y0, vw, vh);
-            glScissor(x0, y0, vw, vh);
-            glEnable(GL_SCISSOR_TEST);
-        }
+        glViewport(x0, y0, vw, vh);
+        glScissor(x0, y0, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
 
         const Quaternion rotation = Normalize(camera->transform().rotation());
         cameraPosition = camera->transform().position();
@@ -800,13 +753,6 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         DrawBatches(settings, true);
         DrawLabelsAndParticles(settings, particles);
         glDisable(GL_SCISSOR_TEST);
-        if (offscreen) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer.id());
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            if (!getenv("HGL_NOBLIT")) glBlitFramebuffer(0, 0, sw, sh, x0, y0, x0 + vw, y0 + vh, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
     } else {
         // Nothing to look through (a loading screen): the portrait area shows the clear colour.
         const Rect box =
@@ -854,14 +800,6 @@ void GlRenderer::Render(const Scene& scene, const RenderSettings& settings, cons
 
 void GlRenderer::Finish() {
     glFinish();
-}
-
-void GlRenderer::SetRenderScale(float scale) {
-    impl_->SetScale(scale);
-}
-
-float GlRenderer::renderScale() const {
-    return impl_->renderScale;
 }
 
 const RenderStats& GlRenderer::lastFrame() const {

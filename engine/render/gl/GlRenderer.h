@@ -41,9 +41,6 @@ class GlRenderer {
         std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
         Color barColor{0.035f, 0.035f, 0.045f, 1.0f};
-        // The 3D view is drawn at this fraction of its pixels (0.25..1) and stretched to fit,
-        // for machines whose GPU is the CPU; the interface is always drawn at full size.
-        float renderScale = 1.0f;
     };
 
     GlRenderer();
@@ -63,9 +60,6 @@ class GlRenderer {
                 const ParticleSystem* particles, int width, int height);
     // Waits until the GPU has finished the frame (for timing).
     void Finish();
-
-    void SetRenderScale(float scale);
-    float renderScale() const;
 
     const RenderStats& lastFrame() const;
     size_t cachedMeshes() const;
