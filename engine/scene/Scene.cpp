@@ -13,10 +13,13 @@ Scene::Scene(Engine* engine) : engine_(engine) {
     slots_.emplace_back();
 }
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 void Scene::Clear() {
-    for (size_t i = 0; i < roots_.size(); ++i) Destroy(roots_[i]);
+    for (size_t i = 0; i < roots_.size(); ++i)
+        Destroy(roots_[i]);
     FlushDestroyed();
     timers_.Clear();
     tweens_.Clear();
