@@ -15,20 +15,6 @@ namespace {
 constexpr long kMaxLoopsPerUpdate = 64;
 constexpr double kMaxPassesPerUpdate = 1e6;
 
-const char* TypeName(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float:
-            return "float";
-        case AnimatorParameterType::Bool:
-            return "bool";
-        case AnimatorParameterType::Trigger:
-            return "trigger";
-        case AnimatorParameterType::Int:
-            return "int";
-    }
-    return "?";
-}
-
 // Whether the pass from prev to now went over `at` (or, looping, over at + k for a whole k).
 // prev itself counts only on a state's first update.
 bool Passed(double prev, double now, bool fresh, double at, bool loop) {
@@ -82,7 +68,7 @@ int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type) 
     if (i >= 0 && controller_->parameters()[static_cast<size_t>(i)].type == type)
         return i;
     if (FirstWarning('p', name)) {
-        Log::Error("animator on '" + gameObject().name() + "' has no " + TypeName(type) +
+        Log::Error("animator on '" + gameObject().name() + "' has no " + ParameterTypeName(type) +
                    " parameter '" + std::string(name) + "'");
     }
     return -1;

@@ -12,6 +12,8 @@
 namespace engine {
 
 enum class AnimatorParameterType : uint8_t { Float, Bool, Trigger, Int };
+// "float", "bool", "trigger" or "int", for messages.
+const char* ParameterTypeName(AnimatorParameterType type);
 
 struct AnimatorParameter {
     std::string name;

@@ -11,20 +11,6 @@ namespace {
 
 constexpr float kMinDuration = 1e-3f;
 
-const char* TypeName(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float:
-            return "float";
-        case AnimatorParameterType::Bool:
-            return "bool";
-        case AnimatorParameterType::Trigger:
-            return "trigger";
-        case AnimatorParameterType::Int:
-            return "int";
-    }
-    return "?";
-}
-
 bool Accepts(AnimatorConditionMode mode, AnimatorParameterType type) {
     switch (mode) {
         case AnimatorConditionMode::Greater:
@@ -349,8 +335,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
                 break;
             }
             if (!Accepts(pc.mode, c.parameters_[i].type)) {
-                Problem(label + " tests " + TypeName(c.parameters_[i].type) + " parameter '" +
-                        pc.parameter + "' in a way that type has not; dropped");
+                Problem(label + " tests " + ParameterTypeName(c.parameters_[i].type) +
+                        " parameter '" + pc.parameter + "' in a way that type has not; dropped");
                 valid = false;
                 break;
             }
