@@ -38,15 +38,47 @@ engine::Window* SharedWindow(std::string* error) {
     return window.get();
 }
 
-void RenderScene(benchmark::State& state, const testsupport::DemoOptions& options, bool swap) {
+// The shared window, or a skip that says how to get one.
+engine::Window* WindowOrSkip(benchmark::State& state) {
     std::string error;
     engine::Window* window = SharedWindow(&error);
     if (window == nullptr) {
         state.SkipWithError(
             ("skipped, " + error + "; run under xvfb-run -a -s \"-screen 0 1280x1400x24\"")
                 .c_str());
-        return;
     }
+    return window;
+}
+
+// Times whole frames (drawn, optionally shown, finished) and reports what the last one drew.
+void TimeFrames(benchmark::State& state, engine::Window& window, engine::GlRenderer& renderer,
+                engine::Engine& engine, int width, int height, bool swap) {
+    renderer.Render(engine, width, height);
+    renderer.Finish();
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        renderer.Render(engine, width, height);
+        if (swap)
+            window.Swap();
+        renderer.Finish();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const engine::RenderStats& s = renderer.lastFrame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = frames > 0 ? seconds * 1000.0 / frames : 0.0;
+    state.counters["draw_calls"] = s.drawCalls;
+    // Drawn this frame (the rest of the scene lay outside the view or in full fog).
+    state.counters["triangles"] = s.triangles;
+    state.counters["culled"] = s.culled;
+    state.SetLabel(window.rendererName());
+}
+
+void RenderScene(benchmark::State& state, const testsupport::DemoOptions& options, bool swap) {
+    engine::Window* window = WindowOrSkip(state);
+    if (window == nullptr)
+        return;
     testsupport::DemoWorld world(options);
     engine::GlRenderer renderer;
     int width = 0, height = 0;
@@ -55,29 +87,9 @@ void RenderScene(benchmark::State& state, const testsupport::DemoOptions& option
     // A second of play, so particles are out and every mesh and texture is on the GPU.
     for (int i = 0; i < 60; ++i)
         world.engine().Frame(1.0f / 60.0f);
-    renderer.Render(world.engine(), width, height);
-    renderer.Finish();
-
-    using Clock = std::chrono::steady_clock;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        renderer.Render(world.engine(), width, height);
-        if (swap)
-            window->Swap();
-        renderer.Finish();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    const engine::RenderStats& s = renderer.lastFrame();
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["ms_per_frame"] = frames > 0 ? seconds * 1000.0 / frames : 0.0;
-    state.counters["draw_calls"] = s.drawCalls;
-    // Drawn this frame, and in the whole scene (the rest lay outside the view or in full fog).
-    state.counters["triangles"] = s.triangles;
+    TimeFrames(state, *window, renderer, world.engine(), width, height, swap);
     state.counters["scene_triangles"] = static_cast<double>(world.triangles());
     state.counters["objects"] = world.meshObjects();
-    state.counters["culled"] = s.culled;
-    state.SetLabel(window->rendererName());
 }
 
 // The sky, the road and the runner: the floor under every frame, before any scenery.
@@ -102,45 +114,25 @@ void BM_RenderLevelAndSwap(benchmark::State& state) {
 
 // The game's own run scene on the longest layout, two seconds into the run.
 void BM_RenderRunScene(benchmark::State& state) {
-    std::string error;
-    engine::Window* window = SharedWindow(&error);
-    if (window == nullptr) {
-        state.SkipWithError(
-            ("skipped, " + error + "; run under xvfb-run -a -s \"-screen 0 1280x1400x24\"")
-                .c_str());
+    engine::Window* window = WindowOrSkip(state);
+    if (window == nullptr)
         return;
-    }
     std::vector<std::string> problems;
     testsupport::RunFixture run(
         content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems));
-    game::save::WriteInt(*run.store, game::save::CurrentLevel, state.range(0));
+    game::save::WriteInt(*run.store, game::save::CurrentLevel,
+                         static_cast<int32_t>(state.range(0)));
     run.Load();
     run.Frame();
     game::Gameplay::Instance->startPlay();
     int width = 0, height = 0;
     window->DrawableSize(width, height);
-    engine::GlRenderer renderer;
     for (int i = 0; i < 120; ++i) {
         app::FitViewToScreen(run.engine(), width, height);
         run.Frame();
     }
-    renderer.Render(run.engine(), width, height);
-    renderer.Finish();
-    using Clock = std::chrono::steady_clock;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        renderer.Render(run.engine(), width, height);
-        renderer.Finish();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    const engine::RenderStats& s = renderer.lastFrame();
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["ms_per_frame"] = frames > 0 ? seconds * 1000.0 / frames : 0.0;
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["triangles"] = s.triangles;
-    state.counters["culled"] = s.culled;
-    state.SetLabel(window->rendererName());
+    engine::GlRenderer renderer;
+    TimeFrames(state, *window, renderer, run.engine(), width, height, false);
 }
 
 BENCHMARK(BM_RenderRunScene)->Arg(0)->Arg(4)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
