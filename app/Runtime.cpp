@@ -4,6 +4,7 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/services/AdService.h"
 #include "engine/services/Application.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/UiSystem.h"
 
 namespace app {
@@ -34,6 +35,8 @@ Runtime::Runtime(engine::EngineConfig config, engine::AdMode ads)
     e.AddSystem(ui_.get());
     e.AddSystem(&ads_);
     e.AddSystem(audio_.get());
+    // The ads draw over every scene, so their overlay outlives scene loads.
+    engine::CreateAdOverlay(e.scene());
 }
 
 Runtime::~Runtime() {

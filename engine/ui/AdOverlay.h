@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+// What the advertising service shows, drawn as interface: a banner strip while a banner is
+// up, and over everything a full-screen panel with a countdown while an interstitial or a
+// rewarded video plays, whose close button appears when the countdown is over. It lives on a
+// root object of its own, kept through scene loads and moved to the top after each.
+class AdOverlay final : public Component {
+  public:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+    bool panelShown() const;
+    bool closeShown() const;
+    bool bannerShown() const;
+    // The overlay's close button, for bots and tests.
+    Button* closeButton() const { return close_.get(); }
+
+  private:
+    Ref<SceneObject> banner_;
+    Ref<SceneObject> panel_;
+    Ref<Text> title_;
+    Ref<Text> countdown_;
+    Ref<Button> close_;
+    int shownSeconds_ = -1;
+    int loadedSubscription_ = 0;
+};
+
+// Makes the overlay's object in the engine's scene, marked to survive scene loads.
+AdOverlay& CreateAdOverlay(Scene& scene);
+
+}  // namespace engine
