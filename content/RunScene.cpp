@@ -62,19 +62,19 @@ void Trigger(engine::SceneObject& item, Vector3 size, Vector3 center) {
     box.SetTrigger(true);
 }
 
+// The items the section builder made: tagged objects below the section, still bare.
+void CollectItems(engine::SceneObject& object, std::vector<engine::SceneObject*>& out) {
+    for (engine::Transform* child : object.transform().children()) {
+        engine::SceneObject& c = child->gameObject();
+        if (!c.CompareTag("Untagged") && c.components().empty())
+            out.push_back(&c);
+        CollectItems(c, out);
+    }
+}
+
 // Placeholder looks and trigger volumes for the road objects, by tag.
 void DressItems(engine::Scene& scene, engine::SceneObject& section) {
     Assets& a = SharedAssets();
-    for (engine::SceneObject* item : scene.FindAllWithTag(game::tags::Cash, true)) {
-        if (!item->transform().IsChildOf(section.transform()) || !item->components().empty()) {
-            continue;
-        }
-        auto bill = a.Material("cash", Color::FromBytes(70, 200, 90, 255));
-        auto band = a.Material("cash band", Color::FromBytes(250, 220, 80, 255));
-        AddPart(scene, &item->transform(), "bill", a.box, bill, {0, 0.7f, 0}, {0.9f, 0.12f, 0.5f});
-        AddPart(scene, &item->transform(), "band", a.box, band, {0, 0.7f, 0}, {0.2f, 0.14f, 0.52f});
-        Trigger(*item, {1.f, 1.2f, 0.8f}, {0, 0.6f, 0});
-    }
     struct Look {
         std::string_view tag;
         engine::SharedMesh mesh;
@@ -119,39 +119,47 @@ void DressItems(engine::Scene& scene, engine::SceneObject& section) {
          {6.6f, 0.8f, 0.3f},
          {6.f, 4.f, 1.f}},
     };
-    for (const Look& look : looks) {
-        auto material = a.Material(std::string("item ") + std::string(look.tag), look.color);
-        for (engine::SceneObject* item : scene.FindAllWithTag(look.tag, true)) {
-            if (!item->transform().IsChildOf(section.transform()) || !item->components().empty()) {
+
+    // Collected first: dressing adds objects below the items while we go.
+    std::vector<engine::SceneObject*> items;
+    CollectItems(section, items);
+    for (engine::SceneObject* item : items) {
+        engine::Transform* at = &item->transform();
+        if (item->CompareTag(game::tags::Cash)) {
+            auto bill = a.Material("cash", Color::FromBytes(70, 200, 90, 255));
+            auto band = a.Material("cash band", Color::FromBytes(250, 220, 80, 255));
+            AddPart(scene, at, "bill", a.box, bill, {0, 0.7f, 0}, {0.9f, 0.12f, 0.5f});
+            AddPart(scene, at, "band", a.box, band, {0, 0.7f, 0}, {0.2f, 0.14f, 0.52f});
+            Trigger(*item, {1.f, 1.2f, 0.8f}, {0, 0.6f, 0});
+            continue;
+        }
+        if (item->CompareTag(game::tags::Npc)) {
+            BuildFigure(scene, at, "figure",
+                        {Color::FromBytes(230, 190, 160, 255), Color::FromBytes(255, 170, 40, 255),
+                         Color::FromBytes(60, 60, 80, 255), Color::FromBytes(30, 30, 30, 255),
+                         Color::FromBytes(40, 30, 20, 255)});
+            Trigger(*item, {0.9f, 1.9f, 0.9f}, {0, 0.95f, 0});
+            continue;
+        }
+        for (const Look& look : looks) {
+            if (!item->CompareTag(look.tag))
                 continue;
-            }
-            AddPart(scene, &item->transform(), "look", look.mesh, material, look.at, look.scale);
+            auto material = a.Material(std::string("item ") + std::string(look.tag), look.color);
+            AddPart(scene, at, "look", look.mesh, material, look.at, look.scale);
             if (look.tag == game::tags::Medkit) {
                 auto red = a.Material("medkit cross", Color::FromBytes(230, 40, 40, 255));
-                AddPart(scene, &item->transform(), "cross", a.box, red, {0, 0.76f, 0},
-                        {0.5f, 0.04f, 0.16f});
-                AddPart(scene, &item->transform(), "cross", a.box, red, {0, 0.76f, 0},
-                        {0.16f, 0.04f, 0.5f});
+                AddPart(scene, at, "cross", a.box, red, {0, 0.76f, 0}, {0.5f, 0.04f, 0.16f});
+                AddPart(scene, at, "cross", a.box, red, {0, 0.76f, 0}, {0.16f, 0.04f, 0.5f});
             }
             if (look.tag == game::tags::Finish) {
                 auto post = a.Material("finish post", Color::FromBytes(40, 40, 50, 255));
                 for (float x : {-3.3f, 3.3f}) {
-                    AddPart(scene, &item->transform(), "post", a.cylinder, post, {x, 2.2f, 0},
+                    AddPart(scene, at, "post", a.cylinder, post, {x, 2.2f, 0},
                             {0.35f, 4.4f, 0.35f});
                 }
             }
             Trigger(*item, look.trigger, {0, look.trigger.y * 0.5f, 0});
         }
-    }
-    for (engine::SceneObject* item : scene.FindAllWithTag(game::tags::Npc, true)) {
-        if (!item->transform().IsChildOf(section.transform()) || !item->components().empty()) {
-            continue;
-        }
-        BuildFigure(scene, &item->transform(), "figure",
-                    {Color::FromBytes(230, 190, 160, 255), Color::FromBytes(255, 170, 40, 255),
-                     Color::FromBytes(60, 60, 80, 255), Color::FromBytes(30, 30, 30, 255),
-                     Color::FromBytes(40, 30, 20, 255)});
-        Trigger(*item, {0.9f, 1.9f, 0.9f}, {0, 0.95f, 0});
     }
 }
 
