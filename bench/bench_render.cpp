@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "app/WindowLoop.h"
@@ -50,13 +52,37 @@ engine::Window* WindowOrSkip(benchmark::State& state) {
     return window;
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Frames drawn in a function of their own before the timed ones, so that an instruction
+// counter can be pointed at just them (scripts/render-instructions.sh): a count that does not
+// depend on how busy the machine is. COINROAD_COUNTED_FRAMES says how many; none by default.
+__attribute__((noinline)) void CountedFrames(engine::GlRenderer& renderer, engine::Engine& engine,
+                                             int width, int height) {
+    const char* count = std::getenv("COINROAD_COUNTED_FRAMES");
+    const int frames = count != nullptr ? std::atoi(count) : 0;
+    for (int i = 0; i < frames; ++i) {
+        renderer.Render(engine, width, height);
+        renderer.Finish();
+    }
+}
+
 // Times whole frames (drawn, optionally shown, finished) and reports what the last one drew.
 void TimeFrames(benchmark::State& state, engine::Window& window, engine::GlRenderer& renderer,
                 engine::Engine& engine, int width, int height, bool swap) {
-    renderer.Render(engine, width, height);
-    renderer.Finish();
+    // A few frames first, so every shader variant is compiled and every buffer made.
+    for (int i = 0; i < 4; ++i) {
+        renderer.Render(engine, width, height);
+        renderer.Finish();
+    }
+    CountedFrames(renderer, engine, width, height);
     using Clock = std::chrono::steady_clock;
     double seconds = 0.0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         renderer.Render(engine, width, height);
@@ -65,9 +91,13 @@ void TimeFrames(benchmark::State& state, engine::Window& window, engine::GlRende
         renderer.Finish();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
+    const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
     const engine::RenderStats& s = renderer.lastFrame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = frames > 0 ? seconds * 1000.0 / frames : 0.0;
+    // The processor time of every thread, the rasteriser's included: what a frame costs all
+    // the cores together.
+    state.counters["cpu_ms_per_frame"] = frames > 0 ? cpuSeconds * 1000.0 / frames : 0.0;
     state.counters["draw_calls"] = s.drawCalls;
     // Drawn this frame (the rest of the scene lay outside the view or in full fog).
     state.counters["triangles"] = s.triangles;

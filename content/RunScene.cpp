@@ -15,6 +15,7 @@
 #include "engine/render/LaneTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/UvCut.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/CameraController.h"
 #include "game/core/ElementAnalysis.h"
@@ -170,19 +171,73 @@ float PolylineLength(const std::vector<Vector3>& points) {
     return length;
 }
 
+// Keeps a road's painted lines on its surface. They are cut from the road's mesh, which the
+// section makes when the level starts (and again whenever the road is rebuilt), so they follow
+// the mesh rather than being made with the section.
+class LanePaint final : public engine::Component {
+  public:
+    engine::Ref<engine::MeshRenderer> road;
+    const std::vector<engine::UvRect>* rects = nullptr;
+    engine::Vector2 tiling{1.f, 1.f};
+
+    void OnFrame() override {
+        engine::MeshRenderer* source = road.get();
+        auto* own = GetComponent<engine::MeshRenderer>();
+        if (source == nullptr || own == nullptr || rects == nullptr)
+            return;
+        if (source->mesh == cutFrom_ && (cutFrom_ == nullptr || cutFrom_->version() == version_))
+            return;
+        cutFrom_ = source->mesh;
+        version_ = cutFrom_ != nullptr ? cutFrom_->version() : 0;
+        // Lifted a little, so the depth test never mistakes the paint for the road beneath.
+        own->mesh = cutFrom_ != nullptr ? engine::CutByUv(*cutFrom_, 0, *rects, tiling, {}, 0.02f)
+                                        : nullptr;
+    }
+
+  private:
+    engine::SharedMesh cutFrom_;
+    uint64_t version_ = 0;
+};
+
 engine::Template SectionTemplate(const RoadCreator::RoadLayout& layout, int index) {
     return engine::Template(
         "RoadSection " + std::to_string(index),
         [layout, index](engine::Scene& scene) -> engine::SceneObject& {
             RoadCreator::GroupPath& section = RoadCreator::BuildRoadSection(scene, layout);
             engine::SceneObject& object = section.gameObject();
-            // The lane texture tiles every 6 units along the road.
-            static const std::shared_ptr<const engine::Texture> lanes = engine::MakeLaneTexture();
-            auto surface = engine::Material::Create("road surface", Color::White());
-            surface->texture = lanes;
-            surface->textureScale = {1.f, std::max(1.f, PolylineLength(layout.points) / 6.f)};
+            // The road is drawn in the asphalt's colour and only its painted lines with the
+            // lane texture, laid over it: sampling a texture is the dearest thing a software
+            // rasteriser does, and the lines are a fifth of the road.
+            static const engine::LaneTextureStyle style = [] {
+                engine::LaneTextureStyle s;
+                s.grain = 0.f;
+                return s;
+            }();
+            static const std::shared_ptr<const engine::Texture> lanes =
+                engine::MakeLaneTexture(style);
+            // The lanes repeat every 6 units along the road.
+            const engine::Vector2 tiling{1.f, std::max(1.f, PolylineLength(layout.points) / 6.f)};
+            auto surface = SharedAssets().Material("road surface", style.asphalt);
+            auto paint = engine::Material::Create("road paint", Color::White());
+            paint->texture = lanes;
+            paint->textureScale = tiling;
+            auto* road = object.GetComponent<engine::MeshRenderer>();
+            // Four texels of margin keep the lines' filtered edges on the paint.
+            static const std::vector<engine::UvRect> painted =
+                engine::PaintedRects(style, 4.f / 256.f);
+            auto& lines = AddPart(scene, &object.transform(), "lane paint", nullptr, paint, {},
+                                  engine::Vector3::One())
+                              .AddComponent<LanePaint>();
+            lines.road = engine::Ref<engine::MeshRenderer>(road);
+            lines.rects = &painted;
+            lines.tiling = tiling;
             auto walls = SharedAssets().Material("road walls", Color::FromBytes(70, 74, 92, 255));
-            object.GetComponent<engine::MeshRenderer>()->materials = {surface, walls, nullptr};
+            // The road fills most of the view right in front of the camera, and the walls'
+            // far sides lie under its top: top first, then walls, hides the most.
+            surface->drawOrder = -2;
+            paint->drawOrder = -2;
+            walls->drawOrder = -1;
+            road->materials = {surface, walls, nullptr};
             DressItems(scene, object);
             BuildScenery(scene, object.transform(), layout.points,
                          7919u * static_cast<unsigned>(index + 1));

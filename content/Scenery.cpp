@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "content/Assets.h"
+#include "engine/render/GroundPlane.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Random.h"
 #include "game/core/EnvironmentPart.h"
-#include "game/core/UvScrollingAnimation.h"
 
 namespace content {
 
@@ -53,25 +53,28 @@ engine::SceneObject& Group(engine::Scene& scene, engine::SceneObject& parent, co
     return scene.CreateObject(name, &parent);
 }
 
-void Ground(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Vector3>& points,
-            Color color, const char* material) {
+// Both corners of the box around the points.
+std::pair<Vector3, Vector3> Extent(const std::vector<Vector3>& points) {
     Vector3 lo = points.front(), hi = points.front();
     for (const Vector3& p : points) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    const float margin = 60.f;
-    const Vector3 centre = (lo + hi) * 0.5f;
-    AddPart(scene, &theme.transform(), "ground", SharedAssets().plane,
-            SharedAssets().Material(material, color), {centre.x, lo.y + kGround - 0.05f, centre.z},
-            {hi.x - lo.x + margin * 2, 1.f, hi.z - lo.z + margin * 2});
+    return {lo, hi};
+}
+
+// The ground the theme stands on: endless, drawn behind the meshes wherever they leave a gap.
+void Ground(engine::Scene& scene, engine::SceneObject& theme, Color color, float height) {
+    engine::SceneObject& ground = scene.CreateObject("ground", &theme);
+    ground.transform().SetLocalPosition({0.f, height, 0.f});
+    ground.AddComponent<engine::GroundPlane>().color = color;
 }
 
 void City(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Vector3>& points,
           engine::Random& rng, const char* prefix, Color ground, const Color (&walls)[3],
           Color roof) {
     Assets& a = SharedAssets();
-    Ground(scene, theme, points, ground, (std::string(prefix) + " ground").c_str());
+    Ground(scene, theme, ground, Extent(points).first.y + kGround);
     auto roofMat = a.Material(std::string(prefix) + " roof", roof);
     for (const Spot& s : SpotsAlong(points, 11.f, 9.f, 16.f, rng)) {
         const float w = rng.Range(5.f, 9.f);
@@ -88,7 +91,7 @@ void City(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Ve
 void AbstractShapes(engine::Scene& scene, engine::SceneObject& theme,
                     const std::vector<Vector3>& points, engine::Random& rng) {
     Assets& a = SharedAssets();
-    Ground(scene, theme, points, Color::FromBytes(226, 214, 240, 255), "abstract ground");
+    Ground(scene, theme, Color::FromBytes(226, 214, 240, 255), Extent(points).first.y + kGround);
     const Color tones[3] = {Color::FromBytes(255, 140, 170, 255),
                             Color::FromBytes(120, 200, 255, 255),
                             Color::FromBytes(255, 214, 102, 255)};
@@ -108,7 +111,7 @@ void AbstractShapes(engine::Scene& scene, engine::SceneObject& theme,
 void Cones(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Vector3>& points,
            engine::Random& rng) {
     Assets& a = SharedAssets();
-    Ground(scene, theme, points, Color::FromBytes(242, 222, 186, 255), "cone ground");
+    Ground(scene, theme, Color::FromBytes(242, 222, 186, 255), Extent(points).first.y + kGround);
     auto orange = a.Material("cone orange", Color::FromBytes(255, 122, 48, 255));
     auto white = a.Material("cone white", Color::FromBytes(250, 246, 240, 255));
     for (const Spot& s : SpotsAlong(points, 7.f, 7.f, 18.f, rng)) {
@@ -124,18 +127,7 @@ void Cones(engine::Scene& scene, engine::SceneObject& theme, const std::vector<V
 void Water(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Vector3>& points,
            engine::Random& rng) {
     Assets& a = SharedAssets();
-    Vector3 lo = points.front(), hi = points.front();
-    for (const Vector3& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    // The sea scrolls, so it gets a material of its own.
-    auto sea = engine::Material::Create("sea", Color::FromBytes(40, 150, 210, 255));
-    sea->textureScale = {8.f, 40.f};
-    engine::SceneObject& water = AddPart(scene, &theme.transform(), "sea", a.plane, sea,
-                                         {(lo.x + hi.x) * 0.5f, lo.y - 3.5f, (lo.z + hi.z) * 0.5f},
-                                         {hi.x - lo.x + 160.f, 1.f, hi.z - lo.z + 160.f});
-    water.AddComponent<game::UvScrollingAnimation>().UvSpeed = {0.f, 0.0015f};
+    Ground(scene, theme, Color::FromBytes(40, 150, 210, 255), Extent(points).first.y - 3.5f);
     auto red = a.Material("buoy red", Color::FromBytes(230, 60, 60, 255));
     auto white = a.Material("buoy white", Color::FromBytes(245, 245, 245, 255));
     for (const Spot& s : SpotsAlong(points, 16.f, 8.f, 22.f, rng)) {

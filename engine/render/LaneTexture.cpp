@@ -66,15 +66,27 @@ float Fraction(float v, float hi) {
 
 }  // namespace
 
+LaneLayout LaneLayout::Of(const LaneTextureStyle& style) {
+    LaneLayout l;
+    l.lanes = std::clamp(style.lanes, 1, 8);
+    l.edgeWidth = Fraction(style.edgeLineWidth, 0.2f);
+    l.edgeInset = Fraction(style.edgeInset, 0.2f);
+    l.laneWidth = Fraction(style.laneLineWidth, 0.1f);
+    l.dash = Fraction(style.dashFraction, 1.0f);
+    l.grain = Fraction(style.grain, 1.0f);
+    return l;
+}
+
 std::shared_ptr<Texture> MakeLaneTexture(const LaneTextureStyle& style) {
     const int w = std::clamp(style.width, 4, 1024);
     const int h = std::clamp(style.height, 4, 1024);
-    const int lanes = std::clamp(style.lanes, 1, 8);
-    const float edgeW = Fraction(style.edgeLineWidth, 0.2f);
-    const float inset = Fraction(style.edgeInset, 0.2f);
-    const float laneW = Fraction(style.laneLineWidth, 0.1f);
-    const float dash = Fraction(style.dashFraction, 1.0f);
-    const float grain = Fraction(style.grain, 1.0f);
+    const LaneLayout layout = LaneLayout::Of(style);
+    const int lanes = layout.lanes;
+    const float edgeW = layout.edgeWidth;
+    const float inset = layout.edgeInset;
+    const float laneW = layout.laneWidth;
+    const float dash = layout.dash;
+    const float grain = layout.grain;
 
     auto texture = std::make_shared<Texture>(w, h, style.asphalt, "LaneTexture");
     texture->SetWrap(Texture::Wrap::Repeat);
@@ -111,6 +123,33 @@ std::shared_ptr<Texture> MakeLaneTexture(const LaneTextureStyle& style) {
         }
     }
     return texture;
+}
+
+std::vector<UvRect> PaintedRects(const LaneTextureStyle& style, float margin) {
+    const LaneLayout l = LaneLayout::Of(style);
+    const float m = std::isfinite(margin) ? Clamp(margin, 0.0f, 0.25f) : 0.0f;
+    std::vector<UvRect> rects;
+    if (l.edgeWidth > 0.0f) {
+        rects.push_back({l.edgeInset - m, l.innerLo() + m});
+        rects.push_back({l.innerHi() - m, 1.0f - l.edgeInset + m});
+    }
+    if (l.laneWidth <= 0.0f || l.dash <= 0.0f)
+        return rects;
+    // A dash sits mid-tile; one that reaches a whole tile with its margins is a solid line.
+    const float vLo = (1.0f - l.dash) * 0.5f - m, vHi = (1.0f + l.dash) * 0.5f + m;
+    const bool solid = vHi - vLo >= 1.0f;
+    for (int i = 1; i < l.lanes; ++i) {
+        const float centre = l.innerLo() + (l.innerHi() - l.innerLo()) * static_cast<float>(i) /
+                                               static_cast<float>(l.lanes);
+        UvRect r{centre - l.laneWidth * 0.5f - m, centre + l.laneWidth * 0.5f + m};
+        if (!solid) {
+            r.vLo = vLo;
+            r.vHi = vHi;
+            r.repeatV = true;
+        }
+        rects.push_back(r);
+    }
+    return rects;
 }
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UvCut.h"
 
 namespace engine {
 
@@ -30,8 +32,37 @@ struct LaneTextureStyle {
     uint32_t seed = 7;
 };
 
+// The style's numbers held to their limits (sizes 4..1024, 1..8 lanes, line widths and the
+// inset within a fifth of the width, NaN as 0): the texture and a surface painted with the
+// style in the renderer both draw from these, so the two look alike.
+struct LaneLayout {
+    int lanes = 3;
+    float edgeInset = 0.0f;
+    float edgeWidth = 0.0f;
+    float laneWidth = 0.0f;
+    float dash = 0.0f;
+    float grain = 0.0f;
+
+    // Where the inner sides of the two edge lines lie; the lane lines part the space between.
+    float innerLo() const { return edgeInset + edgeWidth; }
+    float innerHi() const { return 1.0f - edgeInset - edgeWidth; }
+
+    static LaneLayout Of(const LaneTextureStyle& style);
+};
+
 // An RGBA8 road texture, repeating in both directions. Sizes are kept within 4..1024 and the
 // lane count within 1..8; the same style always gives the same pixels.
 std::shared_ptr<Texture> MakeLaneTexture(const LaneTextureStyle& style = {});
+
+}  // namespace engine
+
+namespace engine {
+
+// Where the texture of a style is painted: the edge lines the whole way along, the lane lines
+// where their dashes are (once per tile), each `margin` wider on every side (in texture units;
+// a few texels keep the filtered edges of the lines inside). Outside these rectangles a style
+// without grain is the plain asphalt colour, so a road can be drawn in that colour and only
+// these parts with the texture.
+std::vector<UvRect> PaintedRects(const LaneTextureStyle& style, float margin);
 
 }  // namespace engine

@@ -31,6 +31,16 @@ class Material {
     Vector2 textureScale{1, 1};
     // Skips lighting and fog tint from the sun; for signs, labels and effects.
     bool unlit = false;
+    // Solid surfaces are drawn by this first and by distance second: a lower value goes
+    // earlier. What is drawn first hides the fragments behind it from the depth test, so a
+    // surface that fills much of the view near the camera but whose middle lies far away (a
+    // long road) goes early, and one that everything stands on (the ground) goes late.
+    // See-through surfaces ignore it: they always go far to near.
+    int drawOrder = 0;
+    // Drawn from behind too. Faces whose back is turned to the camera are skipped otherwise,
+    // which is right for every closed solid and a large saving; a lone sheet seen from both
+    // sides needs this.
+    bool doubleSided = false;
 };
 
 }  // namespace engine

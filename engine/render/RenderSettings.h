@@ -25,6 +25,16 @@ struct RenderSettings {
     Color skyBottomColor{0.8f, 0.88f, 0.97f, 1.0f};
     Color clearColor{0.8f, 0.88f, 0.97f, 1.0f};
 
+    // An endless flat ground at groundHeight, seen below the horizon wherever no mesh is, lit
+    // from above and fogged by distance as a mesh would be. Like the sky it costs nothing
+    // where meshes cover it, where a ground mesh would be drawn and then hidden under the road
+    // and the scenery. Set by a GroundPlane in the scene.
+    bool ground = false;
+    float groundHeight = 0.0f;
+    Color groundColor{0.4f, 0.4f, 0.4f, 1.0f};
+    // Who set the ground (a GroundPlane), so that only they take it away again.
+    const void* groundOwner = nullptr;
+
     // How much fog covers a surface at `distance`: 0 before the start, 1 from the end on, linear
     // between; always 0 with the fog off. An end at or before the start makes a hard edge at
     // the start, not a division by zero.

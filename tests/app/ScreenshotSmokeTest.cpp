@@ -13,7 +13,11 @@
 
 #include "app/WindowLoop.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/Screenshot.h"
 #include "support/DemoScene.h"
@@ -209,9 +213,106 @@ TEST(ScreenshotSmokeChild, RendererBatchesScrollsAndFreesWhatTheSceneDropped) {
     EXPECT_EQ(renderer.cachedTextures(), 0u);
 }
 
+// Skipping faces turned from the camera, a mirroring placement turning the winding around, a
+// double-sided sheet, and the endless ground behind the meshes, lit and fogged by distance.
+TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
+    if (std::getenv(kRendererVariable) == nullptr)
+        GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
+    engine::WindowConfig config;
+    config.vsync = false;
+    config.fitToDesktop = false;
+    std::string error;
+    const std::unique_ptr<engine::Window> window = engine::Window::Open(config, &error);
+    ASSERT_NE(window, nullptr) << error;
+    engine::GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok());
+    constexpr int kW = 720, kH = 1280;
+    const auto pixel = [&](int x, int y) {
+        const std::vector<uint8_t> f = engine::ReadFrame(kW, kH);
+        const uint8_t* p = &f[(static_cast<size_t>(y) * kW + x) * 3];
+        return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    };
+    const Rgb red{1, 0, 0};
+
+    {
+        // A sheet facing up, seen from below: only drawn when something turns it round.
+        engine::Engine e;
+        engine::RenderSettings settings;
+        engine::Scene& scene = e.scene();
+        engine::SceneObject& eye = scene.CreateObject("Main Camera");
+        eye.SetTag(engine::Camera::kMainCameraTag);
+        eye.transform().LookAt({0, 10, 0.01f});
+        eye.AddComponent<engine::Camera>();
+        engine::SceneObject& sheet = scene.CreateObject("sheet");
+        sheet.transform().SetLocalPosition({0, 5, 0});
+        auto& r = sheet.AddComponent<engine::MeshRenderer>();
+        r.mesh = engine::MakePlaneMesh({20, 20});
+        auto look = engine::Material::Create("sheet", engine::Color{1, 0, 0, 1});
+        look->unlit = true;
+        r.materials = {look};
+        struct Case {
+            const char* what;
+            engine::Vector3 scale;
+            bool doubleSided;
+            bool seen;
+        };
+        for (const Case& c : {Case{"its back", {1, 1, 1}, false, false},
+                              Case{"mirrored upside down", {1, -1, 1}, false, true},
+                              Case{"mirrored on one side only", {-1, 1, 1}, false, false},
+                              Case{"double-sided", {1, 1, 1}, true, true}}) {
+            sheet.transform().SetLocalScale(c.scale);
+            look->doubleSided = c.doubleSided;
+            renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+            EXPECT_EQ(Distance(pixel(kW / 2, kH / 2), red) < 0.02f, c.seen) << c.what;
+        }
+    }
+    {
+        // No mesh at all: the ground below the horizon, near it in full fog, the sky above.
+        engine::Engine e;
+        engine::RenderSettings settings;
+        settings.fog = true;
+        settings.fogStartDistance = 80.0f;
+        settings.fogEndDistance = 150.0f;
+        settings.fogColor = {0, 0, 1, 1};
+        settings.ambientColor = engine::Color::White();
+        settings.lightColor = engine::Color::Black();
+        settings.skyBottomColor = settings.skyTopColor = {1, 1, 1, 1};
+        settings.ground = true;
+        settings.groundHeight = 0.0f;
+        settings.groundColor = {0, 1, 0, 1};
+        engine::Scene& scene = e.scene();
+        engine::SceneObject& eye = scene.CreateObject("Main Camera");
+        eye.SetTag(engine::Camera::kMainCameraTag);
+        eye.transform().SetLocalPosition({0, 10, 0});
+        eye.transform().LookAt({0, 10, 10});
+        eye.AddComponent<engine::Camera>().SetFieldOfView(60.0f);
+        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        // The bottom row looks 30 degrees down, 17 units out: the ground, no fog yet.
+        EXPECT_LT(Distance(pixel(kW / 2, kH - 2), {0, 1, 0}), 0.02f);
+        // 2 degrees down meets the ground 290 units out, all fog; 5 degrees down, 115 out,
+        // about halfway through it.
+        const float tan30 = std::tan(30.0f * 3.14159265f / 180.0f);
+        const auto row = [&](float degrees) {
+            return kH / 2 +
+                   static_cast<int>(std::tan(degrees * 3.14159265f / 180.0f) / tan30 * kH / 2);
+        };
+        EXPECT_LT(Distance(pixel(kW / 2, row(2.0f)), {0, 0, 1}), 0.02f);
+        const Rgb half = pixel(kW / 2, row(5.0f));
+        EXPECT_NEAR(half.g, 0.5f, 0.2f);
+        EXPECT_NEAR(half.b, 0.5f, 0.2f);
+        EXPECT_LT(Distance(pixel(kW / 2, 100), {1, 1, 1}), 0.02f);
+        // From below the ground there is none: the sky all the way down.
+        eye.transform().SetLocalPosition({0, -10, 0});
+        eye.transform().LookAt({0, -10, 10});
+        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        EXPECT_LT(Distance(pixel(kW / 2, kH - 2), {1, 1, 1}), 0.02f);
+    }
+}
+
 TEST_F(ScreenshotSmokeTest, RendererChecksPassUnderADisplay) {
     RunChild("RendererBatchesScrollsAndFreesWhatTheSceneDropped",
              {std::string(kRendererVariable) + "=1"});
+    RunChild("RendererCullsBackFacesAndLaysTheGround", {std::string(kRendererVariable) + "=1"});
 }
 
 TEST_F(ScreenshotSmokeTest, PortraitShotShowsRoadFogSkyAndInterface) {

@@ -69,10 +69,14 @@ GlProgram BuildProgram(const char* name, const char* defines, const char* vertex
 
 namespace shaders {
 
-// Every fragment instruction is paid for hundreds of thousands of times a frame in a software
-// rasteriser, so the fragment shaders do only what their variant needs (no branches: a
-// software GPU runs both sides of one), lighting is worked out per vertex, and fog reads one
-// interpolated value: the depth along the camera's forward axis, which interpolates exactly.
+// Every fragment instruction is paid for a million times a frame in a software rasteriser,
+// and so is every value handed from the vertex to the fragment stage. Light and fog are
+// therefore worked out per vertex and reach the fragment stage already folded into the colour:
+// a plain surface reads one interpolated colour and nothing else. Fog is a clamped ramp over
+// the depth along the camera's forward axis, so a surface much larger than the ramp's span
+// must come in pieces for its fog to look soft (the ground is laid as tiles). TEXTURED
+// multiplies a texture in; sampling one costs more than the rest of the shader together, so a
+// large surface with a little paint on it is better drawn plain with the paint laid over it.
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -85,50 +89,61 @@ layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProjection;
 uniform vec4 uViewDepth;
 uniform vec4 uUvTransform;
+uniform vec4 uColor;
 uniform float uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out float vDepth;
-out vec3 vLight;
+// Start, 1 / (end - start), and 1 when fog is on.
+uniform vec3 uFog;
+uniform vec3 uFogColor;
 #ifdef TEXTURED
+// The lit colour already dimmed by the fog, and how much fog to add.
+out vec3 vShade;
+out float vFog;
 out vec2 vUv;
+#else
+out vec3 vColor;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vDepth = dot(uViewDepth.xyz, world.xyz) + uViewDepth.w;
+    float depth = dot(uViewDepth.xyz, world.xyz) + uViewDepth.w;
+    float fog = uFog.z * clamp((depth - uFog.x) * uFog.y, 0.0, 1.0);
     vec3 normal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     float len = length(normal);
     vec3 n = len > 1e-6 ? normal / len : vec3(0.0, 1.0, 0.0);
     vec3 lit = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
-    vLight = uLit > 0.5 ? lit : vec3(1.0);
+    vec3 shade = uColor.rgb * (uLit > 0.5 ? lit : vec3(1.0));
 #ifdef TEXTURED
+    vShade = shade * (1.0 - fog);
+    vFog = fog;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#else
+    vColor = mix(shade, uFogColor, fog);
 #endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in float vDepth;
-in vec3 vLight;
-#ifdef TEXTURED
-in vec2 vUv;
-uniform sampler2D uTexture;
-#endif
 uniform vec4 uColor;
-uniform vec3 uFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
+#ifdef TEXTURED
+in vec3 vShade;
+in float vFog;
+in vec2 vUv;
+uniform vec3 uFogColor;
+uniform sampler2D uTexture;
+#else
+in vec3 vColor;
+#endif
 void main() {
 #ifdef TEXTURED
-    vec4 base = texture(uTexture, vUv) * uColor;
+    vec4 t = texture(uTexture, vUv);
+    fragColor = vec4(t.rgb * vShade + uFogColor * vFog, t.a * uColor.a);
 #else
-    vec4 base = uColor;
+    fragColor = vec4(vColor, uColor.a);
 #endif
-    // uFog: start, 1 / (end - start), and 1 when fog is on.
-    float fog = uFog.z * clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(base.rgb * vLight, uFogColor, fog), base.a);
 }
 )";
 

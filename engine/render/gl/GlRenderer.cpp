@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Backdrop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -50,6 +51,8 @@ struct Look {
     std::array<float, 4> color{};
     std::array<float, 4> uvTransform{};
     float lit = 1.0f;
+    int order = 0;
+    bool doubleSided = false;
 
     static Look Of(const Material& m) {
         Look l;
@@ -57,6 +60,8 @@ struct Look {
         l.uvTransform = {Finite(m.textureScale.x), Finite(m.textureScale.y),
                          Finite(m.textureOffset.x), Finite(m.textureOffset.y)};
         l.lit = m.unlit ? 0.0f : 1.0f;
+        l.order = m.drawOrder;
+        l.doubleSided = m.doubleSided;
         return l;
     }
     friend bool operator==(const Look&, const Look&) = default;
@@ -71,6 +76,9 @@ struct MeshDraw {
     int instance;
     float depth;
     bool blended;
+    // Placed by a mirroring transform (negative scale on an odd number of axes), which turns
+    // the winding of its triangles around.
+    bool mirrored;
 };
 
 struct Batch {
@@ -175,13 +183,6 @@ void SetFog(GLint location, const RenderSettings& s) {
 
 void SetColor3(GLint location, Color c) {
     glUniform3f(location, c.r, c.g, c.b);
-}
-
-// The sky's colour for a view direction: the bottom colour at and below the horizon, blending
-// to the top colour a little way up.
-Color SkyColor(const RenderSettings& s, Vector3 direction) {
-    const float t = Clamp01((direction.y + 0.02f) / 0.42f);
-    return Lerp(s.skyBottomColor, s.skyTopColor, t * t * (3.0f - 2.0f * t));
 }
 
 }  // namespace
@@ -299,7 +300,7 @@ struct GlRenderer::Impl {
     void PrepareMeshes();
     void SetFrameUniforms(const Program& p, const RenderSettings& settings, bool fog);
     void DrawBatches(const RenderSettings& settings, bool blended);
-    void DrawSky(const RenderSettings& settings);
+    void DrawBackdrop(const RenderSettings& settings);
     void DrawLabelsAndParticles(const RenderSettings& settings, const ParticleSystem* particles);
     void DrawInterface(const UiSystem& ui, int width, int height);
     void AddImage(const UiSystem::DrawItem& item);
@@ -365,6 +366,8 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
                 ++stats.culled;
                 continue;
             }
+            const bool mirrored =
+                Dot(Cross(Column(world, 0), Column(world, 1)), Column(world, 2)) < 0.0f;
             const int instance = static_cast<int>(instances.size() / kInstanceFloats);
             instances.resize(instances.size() + kInstanceFloats);
             WriteInstance(world, &instances[instances.size() - kInstanceFloats]);
@@ -373,8 +376,8 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
                 if (m == nullptr || gpu->subMeshes[static_cast<size_t>(s)].count == 0)
                     continue;
                 const Look look = Look::Of(*m);
-                draws.push_back(
-                    {gpu, s, cache.Get(m->texture), look, instance, depth, look.color[3] < 0.999f});
+                draws.push_back({gpu, s, cache.Get(m->texture), look, instance, depth,
+                                 look.color[3] < 0.999f, mirrored});
             }
         } else if (const auto* w = dynamic_cast<const WorldText*>(c.get())) {
             if (w->isActiveAndEnabled() && !w->text().empty())
@@ -404,27 +407,40 @@ void GlRenderer::Impl::SetFrameUniforms(const Program& p, const RenderSettings& 
 }
 
 // Drawn after the solid meshes, at the far plane with the depth test on: only the pixels no
-// mesh covered are filled. The colours come from the view direction through each corner of a
-// grid, so the fragment shader does nothing but pass them on.
-void GlRenderer::Impl::DrawSky(const RenderSettings& settings) {
-    constexpr int kRows = 24;
+// mesh covered are filled. The colours of the sky and the ground come from the view direction
+// through each corner of a grid, so the fragment shader does nothing but pass them on. The
+// view was cleared to the backdrop's plain colour, and the cells with only plain corners are
+// left out: even a cell the meshes hide costs the rasteriser a depth test per pixel. The rows
+// are fine enough for the fog's ramp over a ground near the horizon.
+void GlRenderer::Impl::DrawBackdrop(const RenderSettings& settings) {
+    constexpr int kRows = 48;
     constexpr int kColumns = 4;
     const Matrix4 inverse = viewProjection.Inverse();
+    struct Corner {
+        SkyVertex vertex;
+        bool plain;
+    };
     const auto corner = [&](int column, int row) {
         const float x = -1.0f + 2.0f * static_cast<float>(column) / (kColumns - 1);
         const float y = -1.0f + 2.0f * static_cast<float>(row) / (kRows - 1);
         const Vector3 far = inverse.MultiplyPoint({x, y, 1.0f});
-        const Color c = SkyColor(settings, Normalize(far - cameraPosition));
-        return SkyVertex{x, y, c.r, c.g, c.b};
+        const BackdropSample b =
+            SampleBackdrop(settings, cameraPosition, cameraForward, far - cameraPosition);
+        return Corner{{x, y, b.color.r, b.color.g, b.color.b}, b.plain};
     };
     skyVertices.clear();
     for (int row = 0; row + 1 < kRows; ++row) {
         for (int column = 0; column + 1 < kColumns; ++column) {
-            const SkyVertex a = corner(column, row), b = corner(column + 1, row),
-                            c = corner(column + 1, row + 1), d = corner(column, row + 1);
-            skyVertices.insert(skyVertices.end(), {a, b, c, a, c, d});
+            const Corner a = corner(column, row), b = corner(column + 1, row),
+                         c = corner(column + 1, row + 1), d = corner(column, row + 1);
+            if (a.plain && b.plain && c.plain && d.plain)
+                continue;
+            skyVertices.insert(skyVertices.end(),
+                               {a.vertex, b.vertex, c.vertex, a.vertex, c.vertex, d.vertex});
         }
     }
+    if (skyVertices.empty())
+        return;
     glUseProgram(sky.program.id());
     glBindVertexArray(skyVertexArray.id());
     glBindBuffer(GL_ARRAY_BUFFER, skyBuffer.id());
@@ -454,6 +470,8 @@ void GlRenderer::Impl::PrepareMeshes() {
             return std::less<const GpuMesh*>()(a.mesh, b.mesh);
         if (a.subMesh != b.subMesh)
             return a.subMesh < b.subMesh;
+        if (a.mirrored != b.mirrored)
+            return !a.mirrored;
         return a.depth < b.depth;
     });
     batches.clear();
@@ -462,7 +480,7 @@ void GlRenderer::Impl::PrepareMeshes() {
         size_t j = i + 1;
         while (j < draws.size() && draws[j].mesh == d.mesh && draws[j].subMesh == d.subMesh &&
                draws[j].texture == d.texture && draws[j].look == d.look &&
-               draws[j].blended == d.blended) {
+               draws[j].blended == d.blended && draws[j].mirrored == d.mirrored) {
             ++j;
         }
         // Within a solid batch the nearest piece (by its centre) comes first.
@@ -475,8 +493,10 @@ void GlRenderer::Impl::PrepareMeshes() {
     // go before the road lying on it.
     const auto firstBlended =
         std::find_if(batches.begin(), batches.end(), [](const Batch& b) { return b.blended; });
-    std::stable_sort(batches.begin(), firstBlended,
-                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    std::stable_sort(batches.begin(), firstBlended, [this](const Batch& a, const Batch& b) {
+        const int ao = draws[a.begin].look.order, bo = draws[b.begin].look.order;
+        return ao != bo ? ao < bo : a.nearest < b.nearest;
+    });
 
     stream.resize(draws.size() * kInstanceFloats);
     for (size_t i = 0; i < draws.size(); ++i) {
@@ -500,8 +520,8 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
                                     [&](const Batch& b) { return b.blended == blended; });
     if (begin == batches.end())
         return;
-    SetFrameUniforms(mesh[0], settings, true);
-    SetFrameUniforms(mesh[1], settings, true);
+    for (const Program& p : mesh)
+        SetFrameUniforms(p, settings, true);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     if (blended) {
@@ -533,6 +553,15 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
             glBindTexture(GL_TEXTURE_2D, d.texture);
             texture = d.texture;
         }
+        // Faces turned away from the camera are skipped before any of their pixels: closed
+        // solids lose half their triangles, and a road its walls' hidden sides. Front faces
+        // wind clockwise on screen in this engine's left-handed world.
+        if (d.look.doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+        }
         glBindVertexArray(d.mesh->vertexArray.id());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
         // GL 3.3 has no base instance, so each batch points the instance slots at its run.
@@ -556,6 +585,7 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::DrawLabelsAndParticles(const RenderSettings& settings,
@@ -701,12 +731,18 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         view = {static_cast<float>(x0), static_cast<float>(y0),
                 static_cast<float>(std::max(x1 - x0, 1)), static_cast<float>(std::max(y1 - y0, 1))};
     }
-    // The sky paints every pixel of the view the meshes leave, so colour is cleared only
-    // when there are bars around the view (or no view at all).
+    // The view starts as the backdrop's plain colour; bars around it (a window of another
+    // shape) get their own colour first.
     const bool fullView = view.x <= 0 && view.y <= 0 && view.width >= static_cast<float>(width) &&
                           view.height >= static_cast<float>(height);
-    glClearColor(options.barColor.r, options.barColor.g, options.barColor.b, 1.0f);
-    glClear(fullView ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Color backdrop = camera != nullptr
+                               ? BackdropClearColor(settings, camera->transform().position())
+                               : settings.skyBottomColor;
+    if (camera != nullptr && fullView)
+        glClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
+    else
+        glClearColor(options.barColor.r, options.barColor.g, options.barColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ok)
         return;
 
@@ -723,6 +759,10 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
         glViewport(x0, y0, vw, vh);
         glScissor(x0, y0, vw, vh);
         glEnable(GL_SCISSOR_TEST);
+        if (!fullView) {
+            glClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
 
         const Quaternion rotation = Normalize(camera->transform().rotation());
         cameraPosition = camera->transform().position();
@@ -749,7 +789,7 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
 
         PrepareMeshes();
         DrawBatches(settings, false);
-        DrawSky(settings);
+        DrawBackdrop(settings);
         DrawBatches(settings, true);
         DrawLabelsAndParticles(settings, particles);
         glDisable(GL_SCISSOR_TEST);

@@ -38,6 +38,56 @@ TEST(LaneTexture, PaintsEdgesDashedLanesAndAsphalt) {
     EXPECT_LT(Gap(t->GetPixel(laneLine, 255), style.asphalt), 0.02f);
 }
 
+// The painted rectangles hold every texel that is not plain asphalt, so a road drawn in the
+// asphalt's colour with only those parts textured looks the same as the whole texture.
+TEST(LaneTexture, PaintedRectsHoldAllThePaint) {
+    struct Case {
+        const char* what;
+        LaneTextureStyle style;
+    };
+    LaneTextureStyle solid;
+    solid.dashFraction = 1.0f;
+    LaneTextureStyle one;
+    one.lanes = 1;
+    LaneTextureStyle five;
+    five.lanes = 5;
+    five.width = 128;
+    for (Case c : {Case{"default", {}}, Case{"solid lane lines", solid}, Case{"one lane", one},
+                   Case{"five lanes", five}}) {
+        c.style.grain = 0.0f;
+        const auto t = MakeLaneTexture(c.style);
+        const float texel = 1.0f / static_cast<float>(t->width());
+        const std::vector<UvRect> rects = PaintedRects(c.style, texel);
+        const auto inside = [&](float u, float v) {
+            for (const UvRect& r : rects) {
+                if (u >= r.uLo && u <= r.uHi && v >= r.vLo && v <= r.vHi)
+                    return true;
+            }
+            return false;
+        };
+        int painted = 0;
+        for (int y = 0; y < t->height(); ++y) {
+            for (int x = 0; x < t->width(); ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(t->width());
+                const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(t->height());
+                if (inside(u, v)) {
+                    ++painted;
+                    continue;
+                }
+                ASSERT_EQ(t->GetPixel(x, y), c.style.asphalt) << c.what << " at " << x << ", " << y;
+            }
+        }
+        // The rectangles are the lines and a margin, not the whole road.
+        EXPECT_LT(painted, t->width() * t->height() / 3) << c.what;
+        EXPECT_GT(painted, 0) << c.what;
+    }
+    // One lane has no lane lines: just the two edges.
+    EXPECT_EQ(PaintedRects(one, 0.0f).size(), 2u);
+    EXPECT_EQ(PaintedRects(five, 0.0f).size(), 6u);
+    EXPECT_FALSE(PaintedRects(solid, 0.0f).back().repeatV);
+    EXPECT_TRUE(PaintedRects({}, 0.0f).back().repeatV);
+}
+
 TEST(LaneTexture, IsRepeatableAndKeepsBadStylesInBounds) {
     const auto a = MakeLaneTexture();
     const auto b = MakeLaneTexture();

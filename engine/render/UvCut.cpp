@@ -1,0 +1,135 @@
+#include "engine/render/UvCut.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct Corner {
+    Vector3 position;
+    Vector3 normal;
+    Vector2 uv;      // as the mesh holds it
+    Vector2 texel;   // as the material reads it
+};
+
+Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+// t is within 0..1: the crossing of an edge whose ends lie on either side.
+Corner Between(const Corner& a, const Corner& b, float t) {
+    return {engine::Lerp(a.position, b.position, t), engine::Lerp(a.normal, b.normal, t),
+            Lerp(a.uv, b.uv, t), Lerp(a.texel, b.texel, t)};
+}
+
+// Keeps the part of a convex polygon where side(texel) >= 0 (one pass of the classic
+// polygon clipper); `side` is affine, so crossings interpolate exactly.
+template <typename Side>
+void Keep(const std::vector<Corner>& in, std::vector<Corner>& out, Side side) {
+    out.clear();
+    const size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Corner& a = in[i];
+        const Corner& b = in[(i + 1) % n];
+        const float da = side(a.texel), db = side(b.texel);
+        if (da >= 0.0f)
+            out.push_back(a);
+        if ((da >= 0.0f) != (db >= 0.0f))
+            out.push_back(Between(a, b, da / (da - db)));
+    }
+}
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector<UvRect>& rects,
+                              Vector2 uvScale, Vector2 uvOffset, float lift) {
+    auto mesh = std::make_shared<Mesh>(source.name() + " cut");
+    const size_t count = source.vertices.size();
+    const std::vector<uint32_t>& triangles = source.GetTriangles(subMesh);
+    if (source.uv.size() != count || source.normals.size() != count || !Finite(uvScale) ||
+        !Finite(uvOffset) || !std::isfinite(lift)) {
+        mesh->SetTriangles({}, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+    constexpr float kMostCuts = 4096.0f;
+    std::vector<uint32_t> indices;
+    std::vector<Corner> polygon, scratch;
+    const auto corner = [&](uint32_t i) {
+        const Vector2 uv = source.uv[i];
+        return Corner{source.vertices[i], source.normals[i], uv,
+                      {uv.x * uvScale.x + uvOffset.x, uv.y * uvScale.y + uvOffset.y}};
+    };
+    const auto emit = [&](const std::vector<Corner>& piece) {
+        if (piece.size() < 3)
+            return;
+        const auto first = static_cast<uint32_t>(mesh->vertices.size());
+        for (const Corner& c : piece) {
+            const float length = Length(c.normal);
+            const Vector3 up = length > 1e-6f ? c.normal / length : Vector3::Up();
+            mesh->vertices.push_back(c.position + up * lift);
+            mesh->normals.push_back(up);
+            mesh->uv.push_back(c.uv);
+        }
+        for (uint32_t k = 1; k + 1 < piece.size(); ++k)
+            indices.insert(indices.end(), {first, first + k, first + k + 1});
+    };
+    const auto cut = [&](const std::vector<Corner>& triangle, const UvRect& r, float vLo,
+                         float vHi) {
+        Keep(triangle, polygon, [&](Vector2 t) { return t.x - r.uLo; });
+        Keep(polygon, scratch, [&](Vector2 t) { return r.uHi - t.x; });
+        Keep(scratch, polygon, [&](Vector2 t) { return t.y - vLo; });
+        Keep(polygon, scratch, [&](Vector2 t) { return vHi - t.y; });
+        emit(scratch);
+    };
+
+    std::vector<Corner> triangle(3);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        bool usable = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t i = triangles[t + k];
+            usable = usable && i < count && Finite(source.vertices[i]) &&
+                     Finite(source.normals[i]) && Finite(source.uv[i]);
+            if (usable)
+                triangle[k] = corner(i);
+        }
+        if (!usable || !Finite(triangle[0].texel) || !Finite(triangle[1].texel) ||
+            !Finite(triangle[2].texel))
+            continue;
+        const float vMin = std::min({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
+        const float vMax = std::max({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
+        for (const UvRect& r : rects) {
+            if (!(r.uLo < r.uHi) || !(r.vLo < r.vHi))
+                continue;
+            if (!r.repeatV) {
+                cut(triangle, r, r.vLo, r.vHi);
+                continue;
+            }
+            // The periods whose copy of the rectangle can reach the triangle.
+            const float first = std::floor(vMin - r.vHi);
+            const float last = std::ceil(vMax - r.vLo);
+            if (!(last - first <= kMostCuts))
+                continue;
+            const int periods = static_cast<int>(last - first);
+            for (int j = 0; j <= periods; ++j) {
+                const float k = first + static_cast<float>(j);
+                cut(triangle, r, k + r.vLo, k + r.vHi);
+            }
+        }
+    }
+    mesh->SetTriangles(std::move(indices), 0);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+}  // namespace engine
