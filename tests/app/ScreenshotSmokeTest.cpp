@@ -142,6 +142,19 @@ class ScreenshotSmokeTest : public ::testing::Test {
     testsupport::TempDir dir_;
 };
 
+// A window of the default portrait size with a GL context current, for drawing into and
+// reading back; null, with the reason printed, where none opens.
+std::unique_ptr<engine::Window> OpenTestWindow() {
+    engine::WindowConfig config;
+    config.vsync = false;
+    config.fitToDesktop = false;
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(config, &error);
+    if (window == nullptr)
+        ADD_FAILURE() << error;
+    return window;
+}
+
 }  // namespace
 
 // Runs only inside the copy started by the tests below; skipped in a plain test run.
@@ -166,12 +179,8 @@ TEST(ScreenshotSmokeChild, WritesDemoShot) {
 TEST(ScreenshotSmokeChild, RendererBatchesScrollsAndFreesWhatTheSceneDropped) {
     if (std::getenv(kRendererVariable) == nullptr)
         GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
-    engine::WindowConfig config;
-    config.vsync = false;
-    config.fitToDesktop = false;
-    std::string error;
-    const std::unique_ptr<engine::Window> window = engine::Window::Open(config, &error);
-    ASSERT_NE(window, nullptr) << error;
+    const std::unique_ptr<engine::Window> window = OpenTestWindow();
+    ASSERT_NE(window, nullptr);
     engine::GlRenderer renderer;
     ASSERT_TRUE(renderer.ok());
     testsupport::DemoWorld world;
@@ -218,12 +227,8 @@ TEST(ScreenshotSmokeChild, RendererBatchesScrollsAndFreesWhatTheSceneDropped) {
 TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
     if (std::getenv(kRendererVariable) == nullptr)
         GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
-    engine::WindowConfig config;
-    config.vsync = false;
-    config.fitToDesktop = false;
-    std::string error;
-    const std::unique_ptr<engine::Window> window = engine::Window::Open(config, &error);
-    ASSERT_NE(window, nullptr) << error;
+    const std::unique_ptr<engine::Window> window = OpenTestWindow();
+    ASSERT_NE(window, nullptr);
     engine::GlRenderer renderer;
     ASSERT_TRUE(renderer.ok());
     constexpr int kW = 720, kH = 1280;
