@@ -10,8 +10,8 @@ namespace {
 struct Corner {
     Vector3 position;
     Vector3 normal;
-    Vector2 uv;      // as the mesh holds it
-    Vector2 texel;   // as the material reads it
+    Vector2 uv;     // as the mesh holds it
+    Vector2 texel;  // as the material reads it
 };
 
 Vector2 Lerp(Vector2 a, Vector2 b, float t) {
@@ -67,7 +67,9 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
     std::vector<Corner> polygon, scratch;
     const auto corner = [&](uint32_t i) {
         const Vector2 uv = source.uv[i];
-        return Corner{source.vertices[i], source.normals[i], uv,
+        return Corner{source.vertices[i],
+                      source.normals[i],
+                      uv,
                       {uv.x * uvScale.x + uvOffset.x, uv.y * uvScale.y + uvOffset.y}};
     };
     const auto emit = [&](const std::vector<Corner>& piece) {
@@ -106,8 +108,10 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
         if (!usable || !Finite(triangle[0].texel) || !Finite(triangle[1].texel) ||
             !Finite(triangle[2].texel))
             continue;
-        const float vMin = std::min({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
-        const float vMax = std::max({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
+        const float vMin =
+            std::min({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
+        const float vMax =
+            std::max({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
         for (const UvRect& r : rects) {
             if (!(r.uLo < r.uHi) || !(r.vLo < r.vHi))
                 continue;

@@ -223,7 +223,8 @@ TEST(ScreenshotSmokeChild, RendererBatchesScrollsAndFreesWhatTheSceneDropped) {
 }
 
 // Skipping faces turned from the camera, a mirroring placement turning the winding around, a
-// double-sided sheet, and the endless ground behind the meshes, lit and fogged by distance.
+// double-sided sheet, a long mesh drawn only as far as it shows, and the endless ground
+// behind the meshes, lit and fogged by distance.
 TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
     if (std::getenv(kRendererVariable) == nullptr)
         GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
@@ -270,6 +271,41 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
             renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
             EXPECT_EQ(Distance(pixel(kW / 2, kH / 2), red) < 0.02f, c.seen) << c.what;
         }
+    }
+    {
+        // A strip 1000 long seen from one end: a lone copy is drawn only as far as the fog
+        // lets anything be seen; two copies of it go in one batch and are drawn whole.
+        engine::Engine e;
+        engine::RenderSettings settings;
+        settings.fog = true;
+        settings.fogStartDistance = 20.0f;
+        settings.fogEndDistance = 60.0f;
+        engine::Scene& scene = e.scene();
+        engine::SceneObject& eye = scene.CreateObject("Main Camera");
+        eye.SetTag(engine::Camera::kMainCameraTag);
+        eye.transform().SetLocalPosition({0, 3, -500});
+        eye.transform().LookAt({0, 0, -480});
+        eye.AddComponent<engine::Camera>().SetClipPlanes(0.3f, 2000.0f);
+        const auto strip = engine::MakePlaneMesh({4, 1000}, 64);
+        const size_t whole = strip->indexCount() / 3;
+        const auto copy = [&](float x) {
+            engine::SceneObject& o = scene.CreateObject("strip");
+            o.transform().SetLocalPosition({x, 0, 0});
+            auto& r = o.AddComponent<engine::MeshRenderer>();
+            r.mesh = strip;
+            auto look = engine::Material::Create("strip", engine::Color{1, 0, 0, 1});
+            look->unlit = true;
+            r.materials = {look};
+        };
+        copy(0);
+        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        EXPECT_GT(renderer.lastFrame().triangles, 0);
+        EXPECT_LT(renderer.lastFrame().triangles, static_cast<int>(whole / 4));
+        EXPECT_LT(Distance(pixel(kW / 2, kH - 40), red), 0.1f);
+        copy(6);
+        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        EXPECT_EQ(renderer.lastFrame().triangles, static_cast<int>(2 * whole));
+        EXPECT_EQ(renderer.lastFrame().meshBatches, 1);
     }
     {
         // No mesh at all: the ground below the horizon, near it in full fog, the sky above.

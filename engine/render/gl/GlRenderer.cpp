@@ -300,6 +300,9 @@ struct GlRenderer::Impl {
     void PrepareMeshes();
     void SetFrameUniforms(const Program& p, const RenderSettings& settings, bool fog);
     void DrawBatches(const RenderSettings& settings, bool blended);
+    GpuMesh::Range Span(const GpuMesh::Range& range, GLsizei copies, int instance) const;
+    // Whether a world-space box reaches into the view and not wholly into full fog.
+    bool InView(const Bounds& bounds) const;
     void DrawBackdrop(const RenderSettings& settings);
     void DrawLabelsAndParticles(const RenderSettings& settings, const ParticleSystem* particles);
     void DrawInterface(const UiSystem& ui, int width, int height);
@@ -332,6 +335,8 @@ struct GlRenderer::Impl {
 
     // Kept between frames so a steady scene allocates nothing.
     std::vector<float> instances;
+    // The placement of each instance, for culling the chunks of a large mesh.
+    std::vector<Matrix4> worlds;
     std::vector<MeshDraw> draws;
     std::vector<Batch> batches;
     std::vector<float> stream;
@@ -359,10 +364,7 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
                 continue;
             const Bounds bounds = TransformBounds(gpu->bounds, world);
             const float depth = Dot(bounds.center - cameraPosition, cameraForward);
-            const float reach = std::fabs(cameraForward.x) * bounds.extents.x +
-                                std::fabs(cameraForward.y) * bounds.extents.y +
-                                std::fabs(cameraForward.z) * bounds.extents.z;
-            if (!frustum.Intersects(bounds) || depth - reach > fogHidesFrom) {
+            if (!InView(bounds)) {
                 ++stats.culled;
                 continue;
             }
@@ -371,6 +373,7 @@ void GlRenderer::Impl::Collect(SceneObject& object, const Matrix4& parent) {
             const int instance = static_cast<int>(instances.size() / kInstanceFloats);
             instances.resize(instances.size() + kInstanceFloats);
             WriteInstance(world, &instances[instances.size() - kInstanceFloats]);
+            worlds.push_back(world);
             for (int s = 0; s < static_cast<int>(gpu->subMeshes.size()); ++s) {
                 const Material* m = r->MaterialFor(s);
                 if (m == nullptr || gpu->subMeshes[static_cast<size_t>(s)].count == 0)
@@ -515,6 +518,35 @@ void GlRenderer::Impl::PrepareMeshes() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream.data());
 }
 
+// What of a sub-mesh to draw: all of it for a batch of copies; for a lone copy of a large one,
+// from its first to its last chunk in view (and not deep in fog), which for a road built the
+// length of a level is the stretch ahead of the camera. One range keeps it one draw call.
+GpuMesh::Range GlRenderer::Impl::Span(const GpuMesh::Range& range, GLsizei copies,
+                                      int instance) const {
+    if (range.chunks.empty() || copies != 1)
+        return {range.first, range.count, {}};
+    const Matrix4& world = worlds[static_cast<size_t>(instance)];
+    GLsizei first = -1, end = 0;
+    for (const GpuMesh::Chunk& chunk : range.chunks) {
+        if (!InView(TransformBounds(chunk.bounds, world)))
+            continue;
+        if (first < 0)
+            first = chunk.first;
+        end = chunk.first + chunk.count;
+    }
+    if (first < 0)
+        return {range.first, 0, {}};
+    return {first, end - first, {}};
+}
+
+bool GlRenderer::Impl::InView(const Bounds& bounds) const {
+    const float depth = Dot(bounds.center - cameraPosition, cameraForward);
+    const float reach = std::fabs(cameraForward.x) * bounds.extents.x +
+                        std::fabs(cameraForward.y) * bounds.extents.y +
+                        std::fabs(cameraForward.z) * bounds.extents.z;
+    return frustum.Intersects(bounds) && depth - reach <= fogHidesFrom;
+}
+
 void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended) {
     const auto begin = std::find_if(batches.begin(), batches.end(),
                                     [&](const Batch& b) { return b.blended == blended; });
@@ -574,14 +606,17 @@ void GlRenderer::Impl::DrawBatches(const RenderSettings& settings, bool blended)
             glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
                                   Offset(base + 64 + c * 12));
         }
-        const GpuMesh::Range range = d.mesh->subMeshes[static_cast<size_t>(d.subMesh)];
         const GLsizei count = static_cast<GLsizei>(it->end - it->begin);
-        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                                Offset(static_cast<size_t>(range.first) * 4), count);
+        const GpuMesh::Range span =
+            Span(d.mesh->subMeshes[static_cast<size_t>(d.subMesh)], count, d.instance);
+        if (span.count == 0)
+            continue;
+        glDrawElementsInstanced(GL_TRIANGLES, span.count, GL_UNSIGNED_INT,
+                                Offset(static_cast<size_t>(span.first) * 4), count);
         ++stats.drawCalls;
         ++stats.meshBatches;
         stats.meshInstances += count;
-        stats.triangles += range.count / 3 * count;
+        stats.triangles += span.count / 3 * count;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -782,6 +817,7 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
                            : std::numeric_limits<float>::infinity();
 
         instances.clear();
+        worlds.clear();
         draws.clear();
         labels.clear();
         for (SceneObject* root : scene.roots())

@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlResourceCache.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/render/gl/GlProgram.h"
@@ -90,10 +92,23 @@ void GlResourceCache::Upload(const Mesh& mesh, MeshEntry& entry) {
     indices_.clear();
     GpuMesh& gpu = entry.gpu;
     gpu.subMeshes.clear();
+    constexpr size_t kChunk = static_cast<size_t>(GpuMesh::kChunkTriangles) * 3;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const auto& tris = mesh.GetTriangles(s);
-        gpu.subMeshes.push_back(
-            {static_cast<GLsizei>(indices_.size()), static_cast<GLsizei>(tris.size())});
+        GpuMesh::Range range{
+            static_cast<GLsizei>(indices_.size()), static_cast<GLsizei>(tris.size()), {}};
+        // Worth it only where there are several chunks to leave out.
+        if (tris.size() >= 4 * kChunk) {
+            for (size_t first = 0; first < tris.size(); first += kChunk) {
+                const size_t count = std::min(kChunk, tris.size() - first);
+                Bounds b{mesh.vertices[tris[first]], {}};
+                for (size_t k = first; k < first + count; ++k)
+                    b.Encapsulate(mesh.vertices[tris[k]]);
+                range.chunks.push_back(
+                    {range.first + static_cast<GLsizei>(first), static_cast<GLsizei>(count), b});
+            }
+        }
+        gpu.subMeshes.push_back(std::move(range));
         indices_.insert(indices_.end(), tris.begin(), tris.end());
     }
     gpu.bounds = bounds;

@@ -15,10 +15,20 @@ namespace engine {
 // sub-meshes one after another, and its vertex array (whose per-instance slots the renderer
 // points at its instance buffer when it draws).
 struct GpuMesh {
+    // A run of whole triangles in the index buffer, and the box around their vertices.
+    struct Chunk {
+        GLsizei first = 0;
+        GLsizei count = 0;
+        Bounds bounds;
+    };
     struct Range {
         GLsizei first = 0;
         GLsizei count = 0;
+        // For a large sub-mesh, its triangles in order in runs of kChunkTriangles: a road built
+        // the length of a level can be drawn from its first to its last piece in view.
+        std::vector<Chunk> chunks;
     };
+    static constexpr GLsizei kChunkTriangles = 128;
     GlVertexArray vertexArray;
     GlBuffer vertices;
     GlBuffer indices;
