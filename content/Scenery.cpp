@@ -53,14 +53,12 @@ engine::SceneObject& Group(engine::Scene& scene, engine::SceneObject& parent, co
     return scene.CreateObject(name, &parent);
 }
 
-// Both corners of the box around the points.
-std::pair<Vector3, Vector3> Extent(const std::vector<Vector3>& points) {
-    Vector3 lo = points.front(), hi = points.front();
-    for (const Vector3& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    return {lo, hi};
+// The lowest of the points: the ground lies a fixed depth below it.
+float Lowest(const std::vector<Vector3>& points) {
+    float y = points.front().y;
+    for (const Vector3& p : points)
+        y = std::min(y, p.y);
+    return y;
 }
 
 // The ground the theme stands on: endless, drawn behind the meshes wherever they leave a gap.
@@ -74,7 +72,7 @@ void City(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Ve
           engine::Random& rng, const char* prefix, Color ground, const Color (&walls)[3],
           Color roof) {
     Assets& a = SharedAssets();
-    Ground(scene, theme, ground, Extent(points).first.y + kGround);
+    Ground(scene, theme, ground, Lowest(points) + kGround);
     auto roofMat = a.Material(std::string(prefix) + " roof", roof);
     for (const Spot& s : SpotsAlong(points, 11.f, 9.f, 16.f, rng)) {
         const float w = rng.Range(5.f, 9.f);
@@ -91,7 +89,7 @@ void City(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Ve
 void AbstractShapes(engine::Scene& scene, engine::SceneObject& theme,
                     const std::vector<Vector3>& points, engine::Random& rng) {
     Assets& a = SharedAssets();
-    Ground(scene, theme, Color::FromBytes(226, 214, 240, 255), Extent(points).first.y + kGround);
+    Ground(scene, theme, Color::FromBytes(226, 214, 240, 255), Lowest(points) + kGround);
     const Color tones[3] = {Color::FromBytes(255, 140, 170, 255),
                             Color::FromBytes(120, 200, 255, 255),
                             Color::FromBytes(255, 214, 102, 255)};
@@ -111,7 +109,7 @@ void AbstractShapes(engine::Scene& scene, engine::SceneObject& theme,
 void Cones(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Vector3>& points,
            engine::Random& rng) {
     Assets& a = SharedAssets();
-    Ground(scene, theme, Color::FromBytes(242, 222, 186, 255), Extent(points).first.y + kGround);
+    Ground(scene, theme, Color::FromBytes(242, 222, 186, 255), Lowest(points) + kGround);
     auto orange = a.Material("cone orange", Color::FromBytes(255, 122, 48, 255));
     auto white = a.Material("cone white", Color::FromBytes(250, 246, 240, 255));
     for (const Spot& s : SpotsAlong(points, 7.f, 7.f, 18.f, rng)) {
@@ -127,7 +125,7 @@ void Cones(engine::Scene& scene, engine::SceneObject& theme, const std::vector<V
 void Water(engine::Scene& scene, engine::SceneObject& theme, const std::vector<Vector3>& points,
            engine::Random& rng) {
     Assets& a = SharedAssets();
-    Ground(scene, theme, Color::FromBytes(40, 150, 210, 255), Extent(points).first.y - 3.5f);
+    Ground(scene, theme, Color::FromBytes(40, 150, 210, 255), Lowest(points) - 3.5f);
     auto red = a.Material("buoy red", Color::FromBytes(230, 60, 60, 255));
     auto white = a.Material("buoy white", Color::FromBytes(245, 245, 245, 255));
     for (const Spot& s : SpotsAlong(points, 16.f, 8.f, 22.f, rng)) {

@@ -81,4 +81,8 @@ inline Vector2 Normalize(Vector2 v) {
     return len > kEpsilonNormalize ? v / len : Vector2{};
 }
 
+inline bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 }  // namespace engine

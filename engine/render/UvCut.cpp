@@ -41,14 +41,6 @@ void Keep(const std::vector<Corner>& in, std::vector<Corner>& out, Side side) {
     }
 }
 
-bool Finite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool Finite(Vector2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 }  // namespace
 
 std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector<UvRect>& rects,
@@ -56,8 +48,8 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
     auto mesh = std::make_shared<Mesh>(source.name() + " cut");
     const size_t count = source.vertices.size();
     const std::vector<uint32_t>& triangles = source.GetTriangles(subMesh);
-    if (source.uv.size() != count || source.normals.size() != count || !Finite(uvScale) ||
-        !Finite(uvOffset) || !std::isfinite(lift)) {
+    if (source.uv.size() != count || source.normals.size() != count || !IsFinite(uvScale) ||
+        !IsFinite(uvOffset) || !std::isfinite(lift)) {
         mesh->SetTriangles({}, 0);
         mesh->RecalculateBounds();
         return mesh;
@@ -100,13 +92,13 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
         bool usable = true;
         for (size_t k = 0; k < 3; ++k) {
             const uint32_t i = triangles[t + k];
-            usable = usable && i < count && Finite(source.vertices[i]) &&
-                     Finite(source.normals[i]) && Finite(source.uv[i]);
+            usable = usable && i < count && IsFinite(source.vertices[i]) &&
+                     IsFinite(source.normals[i]) && IsFinite(source.uv[i]);
             if (usable)
                 triangle[k] = corner(i);
         }
-        if (!usable || !Finite(triangle[0].texel) || !Finite(triangle[1].texel) ||
-            !Finite(triangle[2].texel))
+        if (!usable || !IsFinite(triangle[0].texel) || !IsFinite(triangle[1].texel) ||
+            !IsFinite(triangle[2].texel))
             continue;
         const float vMin =
             std::min({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
