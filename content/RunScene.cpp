@@ -5,11 +5,11 @@
 
 #include "content/Assets.h"
 #include "content/Figures.h"
+#include "content/RoadItems.h"
 #include "content/Scenery.h"
 #include "content/Scenes.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LaneTexture.h"
@@ -58,112 +58,6 @@ class PlayOnFirstPress final : public engine::Component {
     }
 };
 
-void Trigger(engine::SceneObject& item, Vector3 size, Vector3 center) {
-    auto& box = item.AddComponent<engine::BoxCollider>(size, center);
-    box.SetTrigger(true);
-}
-
-// The items the section builder made: tagged objects below the section, still bare.
-void CollectItems(engine::SceneObject& object, std::vector<engine::SceneObject*>& out) {
-    for (engine::Transform* child : object.transform().children()) {
-        engine::SceneObject& c = child->gameObject();
-        if (!c.CompareTag("Untagged") && c.components().empty())
-            out.push_back(&c);
-        CollectItems(c, out);
-    }
-}
-
-// Placeholder looks and trigger volumes for the road objects, by tag.
-void DressItems(engine::Scene& scene, engine::SceneObject& section) {
-    Assets& a = SharedAssets();
-    struct Look {
-        std::string_view tag;
-        engine::SharedMesh mesh;
-        Color color;
-        Vector3 at, scale, trigger;
-    };
-    const Look looks[] = {
-        {game::tags::GoodDoor,
-         a.box,
-         Color::FromBytes(60, 150, 255, 255),
-         {0, 1.4f, 0},
-         {2.7f, 2.8f, 0.15f},
-         {2.8f, 2.8f, 0.6f}},
-        {game::tags::BadDoor,
-         a.box,
-         Color::FromBytes(240, 70, 70, 255),
-         {0, 1.4f, 0},
-         {2.7f, 2.8f, 0.15f},
-         {2.8f, 2.8f, 0.6f}},
-        {game::tags::Ammo,
-         a.box,
-         Color::FromBytes(240, 190, 40, 255),
-         {0, 0.45f, 0},
-         {0.8f, 0.6f, 0.6f},
-         {1.f, 1.2f, 1.f}},
-        {game::tags::Medkit,
-         a.box,
-         Color::FromBytes(250, 250, 250, 255),
-         {0, 0.45f, 0},
-         {0.8f, 0.6f, 0.6f},
-         {1.f, 1.2f, 1.f}},
-        {game::tags::Trash,
-         a.sphere,
-         Color::FromBytes(90, 110, 60, 255),
-         {0, 0.5f, 0},
-         {2.2f, 1.2f, 1.8f},
-         {2.4f, 1.6f, 2.f}},
-        {game::tags::Finish,
-         a.box,
-         Color::FromBytes(250, 250, 250, 255),
-         {0, 4.2f, 0},
-         {6.6f, 0.8f, 0.3f},
-         {6.f, 4.f, 1.f}},
-    };
-
-    // Collected first: dressing adds objects below the items while we go.
-    std::vector<engine::SceneObject*> items;
-    CollectItems(section, items);
-    for (engine::SceneObject* item : items) {
-        engine::Transform* at = &item->transform();
-        if (item->CompareTag(game::tags::Cash)) {
-            auto bill = a.Material("cash", Color::FromBytes(70, 200, 90, 255));
-            auto band = a.Material("cash band", Color::FromBytes(250, 220, 80, 255));
-            AddPart(scene, at, "bill", a.box, bill, {0, 0.7f, 0}, {0.9f, 0.12f, 0.5f});
-            AddPart(scene, at, "band", a.box, band, {0, 0.7f, 0}, {0.2f, 0.14f, 0.52f});
-            Trigger(*item, {1.f, 1.2f, 0.8f}, {0, 0.6f, 0});
-            continue;
-        }
-        if (item->CompareTag(game::tags::Npc)) {
-            BuildFigure(scene, at, "figure",
-                        {Color::FromBytes(230, 190, 160, 255), Color::FromBytes(255, 170, 40, 255),
-                         Color::FromBytes(60, 60, 80, 255), Color::FromBytes(30, 30, 30, 255),
-                         Color::FromBytes(40, 30, 20, 255)});
-            Trigger(*item, {0.9f, 1.9f, 0.9f}, {0, 0.95f, 0});
-            continue;
-        }
-        for (const Look& look : looks) {
-            if (!item->CompareTag(look.tag))
-                continue;
-            auto material = a.Material(std::string("item ") + std::string(look.tag), look.color);
-            AddPart(scene, at, "look", look.mesh, material, look.at, look.scale);
-            if (look.tag == game::tags::Medkit) {
-                auto red = a.Material("medkit cross", Color::FromBytes(230, 40, 40, 255));
-                AddPart(scene, at, "cross", a.box, red, {0, 0.76f, 0}, {0.5f, 0.04f, 0.16f});
-                AddPart(scene, at, "cross", a.box, red, {0, 0.76f, 0}, {0.16f, 0.04f, 0.5f});
-            }
-            if (look.tag == game::tags::Finish) {
-                auto post = a.Material("finish post", Color::FromBytes(40, 40, 50, 255));
-                for (float x : {-3.3f, 3.3f}) {
-                    AddPart(scene, at, "post", a.cylinder, post, {x, 2.2f, 0},
-                            {0.35f, 4.4f, 0.35f});
-                }
-            }
-            Trigger(*item, look.trigger, {0, look.trigger.y * 0.5f, 0});
-        }
-    }
-}
-
 float PolylineLength(const std::vector<Vector3>& points) {
     float length = 0.f;
     for (size_t i = 1; i < points.size(); ++i)
@@ -203,7 +97,9 @@ engine::Template SectionTemplate(const RoadCreator::RoadLayout& layout, int inde
     return engine::Template(
         "RoadSection " + std::to_string(index),
         [layout, index](engine::Scene& scene) -> engine::SceneObject& {
-            RoadCreator::GroupPath& section = RoadCreator::BuildRoadSection(scene, layout);
+            std::vector<RoadCreator::BuiltElement> built;
+            RoadCreator::GroupPath& section =
+                RoadCreator::BuildRoadSection(scene, layout, nullptr, &built);
             engine::SceneObject& object = section.gameObject();
             // The road is drawn in the asphalt's colour and only its painted lines with the
             // lane texture, laid over it: sampling a texture is the dearest thing a software
@@ -238,7 +134,7 @@ engine::Template SectionTemplate(const RoadCreator::RoadLayout& layout, int inde
             paint->drawOrder = -2;
             walls->drawOrder = -1;
             road->materials = {surface, walls, nullptr};
-            DressItems(scene, object);
+            DressRoadItems(scene, built);
             BuildScenery(scene, object.transform(), layout.points,
                          7919u * static_cast<unsigned>(index + 1));
             return object;
@@ -303,7 +199,9 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     animator.SetController(RunnerController());
     body.AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, engine::CapsuleCollider::Y,
                                                Vector3(0.f, 0.9f, 0.f));
-    body.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    // The rigid body sits on the runner's own object, so the contacts of the body's collider
+    // (which steers sideways with the body) reach the runner's components.
+    player.AddComponent<engine::Rigidbody>().SetKinematic(true);
     engine::SceneObject& target = scene.CreateObject("CameraTarget", &player);
     // The camera takes this point's rotation too: a look down onto the runner and the road.
     target.transform().SetLocalPosition(kCameraPlace);

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "game/core/ChoiseDoorController.h"
 #include "game/core/Element.h"
 #include "game/core/Tags.h"
 #include "game/road/GroupPath.h"
@@ -35,12 +36,70 @@ std::string_view TagOf(ElementKind kind) {
     return {};
 }
 
-engine::SceneObject& Item(engine::Scene& scene, engine::SceneObject& anchor, std::string_view tag,
-                          float x) {
-    engine::SceneObject& item = scene.CreateObject(std::string(tag), &anchor);
-    item.SetTag(std::string(tag));
-    item.transform().SetLocalPosition({x, 0.0f, 0.0f});
-    return item;
+engine::SceneObject& Child(engine::Scene& scene, engine::SceneObject& parent, std::string name,
+                           float x = 0.0f) {
+    engine::SceneObject& child = scene.CreateObject(std::move(name), &parent);
+    child.transform().SetLocalPosition({x, 0.0f, 0.0f});
+    return child;
+}
+
+engine::SceneObject& Trigger(engine::Scene& scene, engine::SceneObject& parent,
+                             std::string_view tag) {
+    engine::SceneObject& trigger = Child(scene, parent, "trigger");
+    trigger.SetTag(std::string(tag));
+    return trigger;
+}
+
+// The item root at the element's offset, with the shape its kind's contact and dressing
+// expect below it (see the header for each kind).
+void Item(engine::Scene& scene, engine::SceneObject& anchor, ElementKind kind, float x) {
+    const std::string_view tag = TagOf(kind);
+    engine::SceneObject& root = Child(scene, anchor, std::string(tag), x);
+    switch (kind) {
+        case ElementKind::Cash:
+            Child(scene, root, "look");
+            Trigger(scene, root, tag);
+            break;
+        case ElementKind::Ammo:
+        case ElementKind::Medkit: {
+            engine::SceneObject& model = Child(scene, root, "model");
+            Child(scene, model, "look");
+            Trigger(scene, model, tag);
+            break;
+        }
+        case ElementKind::Trash:
+            Child(scene, root, "decoration");
+            Child(scene, root, "pile");
+            Trigger(scene, root, tag);
+            break;
+        case ElementKind::Npc: {
+            Child(scene, root, "right");
+            Child(scene, root, "left");
+            engine::SceneObject& walker = Child(scene, root, "pedestrian");
+            walker.SetTag(std::string(tag));
+            Child(scene, walker, "shadow");
+            Child(scene, walker, "bag");
+            Child(scene, walker, "figure");
+            break;
+        }
+        case ElementKind::Finish:
+            root.SetTag(std::string(tag));
+            break;
+        case ElementKind::Doors:
+        case ElementKind::Group:
+            break;
+    }
+}
+
+void Door(engine::Scene& scene, engine::SceneObject& doors, engine::SceneObject& pair,
+          std::string_view tag, float x) {
+    engine::SceneObject& door = Child(scene, doors, std::string(tag), x);
+    Child(scene, door, "frame");
+    Child(scene, door, "panel");
+    Child(scene, door, "sign");
+    engine::SceneObject& trigger = Trigger(scene, door, tag);
+    if (tag == game::tags::BadDoor)
+        trigger.AddComponent<game::ChoiseDoorController>().parent = &pair;
 }
 
 void BuildElements(engine::Scene& scene, engine::SceneObject& parent,
@@ -59,12 +118,14 @@ void BuildElements(engine::Scene& scene, engine::SceneObject& parent,
                 break;
             case ElementKind::Doors: {
                 const float good = e.goodSide == DoorSide::Left ? -1.0f : 1.0f;
-                Item(scene, anchor, game::tags::GoodDoor, offset + good * kDoorHalfSpacing);
-                Item(scene, anchor, game::tags::BadDoor, offset - good * kDoorHalfSpacing);
+                engine::SceneObject& pair = Child(scene, anchor, "DoorPair", offset);
+                engine::SceneObject& doors = Child(scene, pair, "doors");
+                Door(scene, doors, pair, game::tags::GoodDoor, good * kDoorHalfSpacing);
+                Door(scene, doors, pair, game::tags::BadDoor, -good * kDoorHalfSpacing);
                 break;
             }
             default:
-                Item(scene, anchor, TagOf(e.kind), offset);
+                Item(scene, anchor, e.kind, offset);
                 break;
         }
     }

@@ -35,9 +35,25 @@ inline constexpr float kDoorHalfSpacing = 1.5f;
 
 // Builds a road section's object tree in the scene: an object "RoadSection" with a mesh
 // holder (surface and walls drawn, the third sub-mesh left without material) and the
-// GroupPath, and below it one anchor object per element carrying a GroupElement. Items are
-// tagged "Cash", "Npc", "Ammo", "Medkit", "Trash" and "Finish"; doors are a pair of children
-// tagged "GoodDoor" and "BadDoor" side by side; groups hold their children's anchors. The
+// GroupPath, and below it one anchor object per element carrying a GroupElement; groups hold
+// their children's anchors. Below each anchor stands the item's root, at the element's offset,
+// shaped so the runner's contacts and the obstacle dressing find what they reach for by depth
+// (the anchor itself is never switched off by either):
+//
+//   Cash      root "Cash" > look, trigger [Cash]                 the trigger's parent is the item
+//   Ammo      root "Ammo" > model > look, trigger [Ammo]         grandparent: the pick-up's root
+//   Medkit    root "Medkit" > model > look, trigger [Medkit]     likewise
+//   Trash     root "Trash" > decoration, pile, trigger [Trash]   child 0 of the trigger's
+//             parent is the decoration the dressing may hide; the trap enemy goes beside it
+//   Doors     root "DoorPair" > doors > GoodDoor, BadDoor, each > frame, panel, sign,
+//             trigger [GoodDoor / BadDoor]: the door trigger's great-grandparent is the pair,
+//             child 2 of its parent the sign the dressing may hide; the bad door's trigger
+//             carries a ChoiseDoorController naming the pair
+//   Npc       root "Npc" > right, left, pedestrian [Npc] > shadow, bag, figure: the
+//             waypoints share the pedestrian's parent, its third child is the animated figure
+//   Finish    root "Finish" [Finish]
+//
+// The slots are bare: the scene's content puts the looks and the trigger volumes in them. The
 // section is left unbuilt: the level's Init (or InitEditor) builds it.
 GroupPath& BuildRoadSection(engine::Scene& scene, const RoadLayout& layout,
                             engine::Transform* parent = nullptr,

@@ -5,6 +5,7 @@
 #include "engine/math/MathTestHelpers.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "game/core/ChoiseDoorController.h"
 #include "game/core/Element.h"
 #include "game/road/GroupPath.h"
 
@@ -67,7 +68,7 @@ TEST(RoadSectionBuilder, BuildsTheSectionWithTaggedItemsAtTheirOffsets) {
         EXPECT_TRUE(Near(anchor.transform().position(), section.GetPointAtTime(along))) << i;
         ASSERT_EQ(anchor.transform().childCount(), 1) << i;
         SceneObject& item = anchor.transform().GetChild(0)->gameObject();
-        EXPECT_EQ(item.tag(), tags[i]);
+        EXPECT_EQ(item.name(), tags[i]);
         EXPECT_EQ(scene.FindAllWithTag(tags[i]).size(), 1u) << tags[i];
         EXPECT_TRUE(Near(item.transform().position(), Expected(anchor, layout.elements[i].offset)))
             << i;
@@ -85,13 +86,11 @@ TEST(RoadSectionBuilder, DoorsStandSideBySideWithTheGoodOneWhereTheLayoutSays) {
     section.Init();
     for (size_t i = 0; i < 2; ++i) {
         SceneObject& anchor = built[i].element->gameObject();
-        ASSERT_EQ(anchor.transform().childCount(), 2);
-        SceneObject* good = nullptr;
-        SceneObject* bad = nullptr;
-        for (engine::Transform* child : anchor.transform().children())
-            (child->gameObject().CompareTag("GoodDoor") ? good : bad) = &child->gameObject();
-        ASSERT_NE(good, nullptr);
-        ASSERT_TRUE(bad != nullptr && bad->CompareTag("BadDoor"));
+        ASSERT_EQ(anchor.transform().childCount(), 1);
+        engine::Transform* doors = anchor.transform().Find("DoorPair/doors");
+        ASSERT_NE(doors, nullptr);
+        SceneObject* good = &doors->Find("GoodDoor")->gameObject();
+        SceneObject* bad = &doors->Find("BadDoor")->gameObject();
         const float side = i == 0 ? -1.0f : 1.0f;
         const float offset = layout.elements[i].offset;
         EXPECT_TRUE(Near(good->transform().position(), Expected(anchor, offset + side * 1.5f)));
@@ -132,6 +131,67 @@ TEST(RoadSectionBuilder, GroupsCountTheirChildrenFromTheirOwnDistanceAndOffset) 
     SceneObject& cash = built[3].element->gameObject().transform().GetChild(0)->gameObject();
     EXPECT_TRUE(
         Near(cash.transform().position(), Expected(built[3].element->gameObject(), -0.25f)));
+}
+
+// What the runner's contacts and the obstacle dressing reach for, counted up from the object
+// that carries the tag: each must land on the item's root, never on the anchor.
+TEST(RoadSectionBuilder, EveryDepthTheContactsUseReachesTheItemsRoot) {
+    RoadCreator::RoadLayout layout = Corner();
+    layout.elements = {
+        {ElementKind::Cash, 3.0f, 0.0f, {}, {}},    {ElementKind::Ammo, 5.0f, 0.0f, {}, {}},
+        {ElementKind::Medkit, 7.0f, 0.0f, {}, {}},  {ElementKind::Doors, 9.0f, 0.0f, {}, {}},
+        {ElementKind::Trash, 11.0f, 0.0f, {}, {}},  {ElementKind::Npc, 13.0f, 0.0f, {}, {}},
+        {ElementKind::Finish, 19.0f, 0.0f, {}, {}},
+    };
+    engine::Scene scene;
+    std::vector<RoadCreator::BuiltElement> built;
+    RoadCreator::BuildRoadSection(scene, layout, nullptr, &built).Init();
+    const auto rootOf = [&](size_t element) -> SceneObject* {
+        return &built[element].element->transform().GetChild(0)->gameObject();
+    };
+    const auto up = [](SceneObject* o, int depth) {
+        for (int i = 0; i < depth && o != nullptr; ++i)
+            o = o->parent();
+        return o;
+    };
+
+    struct Case {
+        const char* tag;
+        size_t element;
+        // Steps up from the tagged object to the root its contact switches off.
+        int depth;
+    };
+    const Case cases[] = {
+        {"Cash", 0, 1},  {"Ammo", 1, 2}, {"Medkit", 2, 2}, {"GoodDoor", 3, 3},
+        {"Trash", 4, 1}, {"Npc", 5, 1},  {"Finish", 6, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SceneObject*> tagged = scene.FindAllWithTag(c.tag);
+        ASSERT_EQ(tagged.size(), 1u) << c.tag;
+        EXPECT_EQ(up(tagged[0], c.depth), rootOf(c.element)) << c.tag;
+    }
+
+    // The bad door names its pair instead of counting up to it.
+    SceneObject* bad = scene.FindWithTag("BadDoor");
+    ASSERT_NE(bad, nullptr);
+    auto* choice = bad->GetComponent<game::ChoiseDoorController>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->getParent(), rootOf(3));
+    EXPECT_EQ(up(bad, 3), rootOf(3));
+
+    // What the dressing hides by index is a look of its own, never the trigger.
+    SceneObject* trash = scene.FindWithTag("Trash");
+    EXPECT_EQ(trash->parent()->transform().GetChild(0)->gameObject().name(), "decoration");
+    for (const char* door : {"GoodDoor", "BadDoor"}) {
+        SceneObject* d = scene.FindWithTag(door);
+        ASSERT_GE(d->parent()->transform().childCount(), 3) << door;
+        EXPECT_EQ(d->parent()->transform().GetChild(2)->gameObject().name(), "sign") << door;
+    }
+    // A pedestrian walks between waypoints beside it and animates its third child.
+    SceneObject* walker = scene.FindWithTag("Npc");
+    EXPECT_NE(walker->parent()->transform().Find("right"), nullptr);
+    EXPECT_NE(walker->parent()->transform().Find("left"), nullptr);
+    EXPECT_EQ(walker->transform().GetChild(2)->gameObject().name(), "figure");
 }
 
 TEST(RoadSectionBuilder, TemplateCopiesAreWholeSections) {

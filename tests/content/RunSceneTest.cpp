@@ -1,0 +1,47 @@
+#include "content/RunScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "game/core/Gameplay.h"
+#include "game/core/Tags.h"
+#include "game/player/PlayerController.h"
+#include "support/RunFixture.h"
+
+namespace {
+
+// Notes the tag of everything that reaches the runner's object.
+class ContactProbe final : public engine::Component {
+  public:
+    std::vector<std::string> tags;
+    void OnTriggerContact(engine::Collider& other) override { tags.push_back(other.tag()); }
+};
+
+// The runner's collider rides on its steered body while the game's runner component sits on the
+// object named "Player": the road items it runs through must still be heard there.
+TEST(RunScene, TheRunnersObjectHearsTheItemsItRunsThrough) {
+    RoadCreator::RoadLayout layout = testsupport::StraightLayout(60.f);
+    using RoadCreator::ElementKind;
+    layout.elements = {{ElementKind::Cash, 12.f, 0.f, {}, {}},
+                       {ElementKind::Medkit, 18.f, 0.f, {}, {}},
+                       {ElementKind::Ammo, 24.f, 0.f, {}, {}},
+                       {ElementKind::Doors, 30.f, -1.5f, RoadCreator::DoorSide::Right, {}},
+                       {ElementKind::Cash, 36.f, 1.8f, {}, {}}};
+    testsupport::RunFixture run({layout});
+    run.Load();
+    run.Frame();
+    game::PlayerController* runner = game::PlayerController::instance.get();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->gameObject().name(), game::names::Player);
+    auto& probe = runner->gameObject().AddComponent<ContactProbe>();
+    // Straight down the middle: through the three pick-ups and the good door, which stands
+    // on the centre line with its bad twin to the left, and past the cash out at the side.
+    game::Gameplay::Instance->startPlay();
+    run.Frame(420);
+    EXPECT_EQ(probe.tags, (std::vector<std::string>{"Cash", "Medkit", "Ammo", "GoodDoor"}));
+}
+
+}  // namespace
