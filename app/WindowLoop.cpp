@@ -1,10 +1,9 @@
 #include "app/WindowLoop.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioMixer.h"
@@ -104,38 +103,15 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         window->WindowSize(ww, wh);
         input.SetScreen(ww, wh, dw, dh);
 
-        SDL_Event event;
-        bool quit = false;
         // While paused, sleep on the queue instead of spinning.
-        bool have = paused ? SDL_WaitEventTimeout(&event, 250) != 0 : SDL_PollEvent(&event) != 0;
-        while (have) {
-            if (event.type == SDL_QUIT) {
-                quit = true;
-            } else if (event.type == SDL_WINDOWEVENT && !scripted) {
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        focused = false;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        focused = true;
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        minimized = true;
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        minimized = false;
-                        break;
-                    default:
-                        break;
-                }
-            } else {
-                input.HandleEvent(event);
-            }
-            have = SDL_PollEvent(&event) != 0;
-        }
-        if (quit)
+        const engine::WindowEvents events = window->Pump(input, paused ? 250 : 0);
+        if (events.quit)
             return 0;
+        // A scripted run goes on whatever the window manager does with its window.
+        if (!scripted) {
+            focused = events.focused.value_or(focused);
+            minimized = events.minimized.value_or(minimized);
+        }
         if (const bool pause = !focused || minimized; pause != paused) {
             paused = pause;
             input.ReleaseAll();
@@ -171,9 +147,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         if (!window->vsync() && !scripted) {
             const auto spent = Clock::now() - frameStart;
             if (spent < kPacedFrame) {
-                SDL_Delay(static_cast<Uint32>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(kPacedFrame - spent)
-                        .count()));
+                std::this_thread::sleep_for(kPacedFrame - spent);
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/platform/SdlInputSource.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -128,6 +129,40 @@ void Window::WindowSize(int& width, int& height) const {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+WindowEvents Window::Pump(SdlInputSource& input, int waitMilliseconds) {
+    WindowEvents out;
+    SDL_Event event;
+    bool have = waitMilliseconds > 0 ? SDL_WaitEventTimeout(&event, waitMilliseconds) != 0
+                                     : SDL_PollEvent(&event) != 0;
+    while (have) {
+        if (event.type == SDL_QUIT) {
+            out.quit = true;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.focused = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.focused = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    out.minimized = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    out.minimized = false;
+                    break;
+                default:
+                    break;
+            }
+        } else {
+            input.HandleEvent(event);
+        }
+        have = SDL_PollEvent(&event) != 0;
+    }
+    return out;
 }
 
 bool DisplayAvailable() {

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
 
 namespace engine {
+
+class SdlInputSource;
+
+// What the window's queue said since the last pump, besides input.
+struct WindowEvents {
+    bool quit = false;
+    // The latest change seen, if any.
+    std::optional<bool> focused;
+    std::optional<bool> minimized;
+};
 
 struct WindowConfig {
     std::string title = "coinroad";
@@ -35,6 +46,10 @@ class Window {
     void DrawableSize(int& width, int& height) const;
     void WindowSize(int& width, int& height) const;
     void Swap();
+    // Empties the queue: input goes to `input`, the rest comes back summed up. With a wait
+    // above 0 it sleeps up to that many milliseconds for the first event (a paused game
+    // need not spin).
+    WindowEvents Pump(SdlInputSource& input, int waitMilliseconds = 0);
     // Whether the driver took the swap interval; without it the loop paces frames itself.
     bool vsync() const { return vsync_; }
     const std::string& rendererName() const { return renderer_; }
