@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Color.h"
+#include "engine/draw/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 

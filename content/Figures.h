@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/render/Color.h"
+#include "engine/draw/Color.h"
 
 namespace engine {
 class Scene;

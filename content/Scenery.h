@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/draw/Color.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/Color.h"
 #include "game/core/EnvironmentTheme.h"
 
 namespace engine {

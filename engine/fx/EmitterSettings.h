@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/draw/Color.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/Color.h"
 
 namespace engine {
 

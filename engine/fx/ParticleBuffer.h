@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/draw/Color.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/Color.h"
 
 namespace engine {
 

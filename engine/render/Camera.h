@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/draw/Rect.h"
 #include "engine/math/Matrix4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Ray.h"
-#include "engine/render/Rect.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/Color.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Color.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/UvCut.h"
 
 namespace engine {

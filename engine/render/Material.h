@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/draw/Color.h"
+#include "engine/draw/Texture.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/Color.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 

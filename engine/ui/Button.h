@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/render/Color.h"
+#include "engine/draw/Color.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

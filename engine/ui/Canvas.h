@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/draw/Rect.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/Rect.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

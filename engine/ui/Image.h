@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/render/Color.h"
-#include "engine/render/Rect.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Color.h"
+#include "engine/draw/Rect.h"
+#include "engine/draw/Texture.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

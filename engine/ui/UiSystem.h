@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/draw/Color.h"
+#include "engine/draw/Rect.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/Color.h"
-#include "engine/render/Rect.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {

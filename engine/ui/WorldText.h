@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/Color.h"
+#include "engine/draw/Color.h"
+#include "engine/draw/TextAnchor.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 

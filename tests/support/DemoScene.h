@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/draw/Color.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/render/Color.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/UiSystem.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/draw/Rect.h"
+#include "engine/draw/TextAnchor.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/Rect.h"
-#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 

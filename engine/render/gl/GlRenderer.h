@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Color.h"
+#include "engine/draw/Color.h"
 
 namespace engine {
 

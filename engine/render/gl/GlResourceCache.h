@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/draw/Texture.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Texture.h"
 #include "engine/render/gl/GlHandles.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/draw/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/Color.h"
 #include "engine/render/gl/GlHandles.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/draw/Rect.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/Rect.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

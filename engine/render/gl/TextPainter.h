@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/draw/Color.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/Color.h"
 #include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/QuadBatch.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/Color.h"
+#include "engine/draw/Color.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 #include <gtest/gtest.h>
 
