@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,31 +20,57 @@
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/platform/SdlLinkOpener.h"
 #include "engine/services/Log.h"
+#include "engine/services/Printable.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/ui/SaveKeys.h"
 
 namespace app {
 
+namespace {
+
+// A whole number in lo..hi, or a message that names the option and the range in plain words.
+template <class T>
+bool WholeNumber(const std::string& option, const std::string& text, T lo, T hi, T& out,
+                 std::string* error) {
+    T value{};
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc() && ptr == last && !text.empty() && value >= lo && value <= hi) {
+        out = value;
+        return true;
+    }
+    *error = option + " must be a whole number from " + std::to_string(lo) + " to " +
+             std::to_string(hi) + ", not \"" + engine::Printable(text) + "\"";
+    return false;
+}
+
+}  // namespace
+
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options) {
     CLI::App cli{"coinroad: a runner game on a road built from control points"};
+    // Numbers are taken as text and checked here, so a message can name the range in words.
+    std::string frames, seed, level;
     cli.add_flag("--headless", options.headless, "Run the simulation without a window");
-    cli.add_option("--frames", options.frames, "Run this many frames, then exit")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", options.seed, "Seed for random numbers; the same seed repeats a run");
-    cli.add_option("--data-dir", options.dataDir,
-                   "Directory of saved progress (default $XDG_DATA_HOME/coinroad)");
-    cli.add_option("--level", options.level, "Store this level index before the run starts");
+    cli.add_option("--frames", frames, "Run this many frames (1 to 1000000000), then exit");
+    cli.add_option("--seed", seed, "Seed for random numbers; the same seed repeats a run");
+    CLI::Option* dataDir =
+        cli.add_option("--data-dir", options.dataDir,
+                       "Directory of saved progress (default $XDG_DATA_HOME/coinroad)");
+    cli.add_option("--level", level, "Store this level index before the run starts");
     cli.add_flag("--autoplay", options.autoplay, "Let a bot start the run and steer");
-    cli.add_option("--record", options.recordPath, "Write the run's input to this replay file");
-    cli.add_option("--replay", options.replayPath, "Play back a recorded run")
-        ->excludes("--autoplay");
+    CLI::Option* record =
+        cli.add_option("--record", options.recordPath, "Write the run's input to this replay file");
+    CLI::Option* replay = cli.add_option("--replay", options.replayPath, "Play back a recorded run")
+                              ->excludes("--autoplay");
     cli.add_option("--ads", options.ads, "Simulated advertisements: sim or off")
         ->check(CLI::IsMember({"sim", "off"}));
-    cli.add_option("--screenshot", options.screenshotPath,
-                   "Write a PNG of the last frame (window mode)");
-    cli.add_option("--inspect-road", options.inspectRoad,
-                   "Build the road section of a layout file and print it as JSON, then exit");
+    CLI::Option* screenshot = cli.add_option("--screenshot", options.screenshotPath,
+                                             "Write a PNG of the last frame (window mode)");
+    CLI::Option* inspect =
+        cli.add_option("--inspect-road", options.inspectRoad,
+                       "Build the road section of a layout file and print it as JSON, then exit");
     cli.add_option("--validate-levels", options.validateLevels,
                    "Check every level layout in DIR (default: the shipped ones), then exit")
         ->expected(0, 1);
@@ -53,6 +81,36 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "coinroad: %s (see --help)\n", e.what());
+        return 2;
+    }
+
+    std::string error;
+    const auto given = [&](const char* name) { return cli.get_option(name)->count() > 0; };
+    bool ok = true;
+    if (ok && given("--frames")) {
+        int64_t n = 0;
+        ok = WholeNumber<int64_t>("--frames", frames, 1, kMaxFrames, n, &error);
+        options.frames = n;
+    }
+    if (ok && given("--seed")) {
+        uint64_t n = 0;
+        ok = WholeNumber<uint64_t>("--seed", seed, 0, UINT64_MAX, n, &error);
+        options.seed = n;
+    }
+    if (ok && given("--level")) {
+        int32_t n = 0;
+        ok = WholeNumber<int32_t>("--level", level, INT32_MIN, INT32_MAX, n, &error);
+        options.level = n;
+    }
+    // An empty path would quietly mean "none" or "the default": say so instead.
+    for (const CLI::Option* path : {dataDir, record, replay, screenshot, inspect}) {
+        if (ok && path->count() > 0 && path->as<std::string>().empty()) {
+            error = path->get_name() + " needs a path, not an empty text";
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "coinroad: %s (see --help)\n", error.c_str());
         return 2;
     }
     return std::nullopt;

@@ -29,6 +29,8 @@ struct Options {
 };
 
 inline constexpr int64_t kDefaultHeadlessFrames = 600;
+// --frames goes up to this (about six months at 60 frames a second).
+inline constexpr int64_t kMaxFrames = 1000000000;
 // Headless runs step at a fixed 60 frames a second so they repeat exactly.
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 

@@ -25,15 +25,25 @@ TEST(CommandLine, BadOptionsStopWithOneLineAndExitCode2) {
         std::string named;
     };
     const Case cases[] = {
-        {{"--frames", "-3"}, "--frames"},   {{"--bogus"}, "--bogus"},
-        {{"--frames", "many"}, "--frames"}, {{"--seed", "x"}, "--seed"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--bogus"}, "--bogus"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--seed", "x"}, "--seed"},
         {{"--frames"}, "--frames"},
+        // Out of range: the message names the range in words, so it stays short.
+        {{"--frames", "99999999999999999999"}, "--frames must be a whole number from 1 to"},
+        {{"--frames", "0"}, "--frames must be a whole number from 1 to"},
+        {{"--seed", "-1"}, "--seed must be a whole number from 0 to"},
+        {{"--level", "2147483648"}, "--level must be a whole number from -2147483648 to"},
+        {{"--data-dir", ""}, "--data-dir needs a path"},
+        {{"--record", ""}, "--record needs a path"},
     };
     for (const Case& c : cases) {
         auto r = RunGame(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.named;
         EXPECT_EQ(CountLines(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_LT(r.err.size(), 200u) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
 }
