@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
+
+#include "engine/services/Printable.h"
 
 namespace RoadCreator {
 
@@ -27,10 +30,15 @@ constexpr KindEntry kKinds[] = {
     {ElementKind::Finish, "finish"}, {ElementKind::Group, "group"},
 };
 
+// Keys and values from the file are echoed escaped and cut short, so that whatever the file
+// holds, its error stays one readable line.
+constexpr size_t kEchoBytes = 32;
+
 std::string Join(std::string_view parent, std::string_view key) {
+    const std::string shown = engine::Printable(key, kEchoBytes);
     if (parent.empty())
-        return std::string(key);
-    return std::string(parent) + "." + std::string(key);
+        return shown;
+    return std::string(parent) + "." + shown;
 }
 
 std::string Index(std::string_view parent, size_t i) {
@@ -60,19 +68,18 @@ class Locator {
     bool end_array() { return Close(); }
     bool key(json::string_t& k) {
         Frame& f = stack_.back();
-        if (std::find(f.keys.begin(), f.keys.end(), k) != f.keys.end()) {
-            f.key = k;
+        f.key = k;
+        if (!f.keys.insert(k).second) {
             reason_ = "appears twice in the same object";
             return false;
         }
-        f.keys.push_back(k);
-        f.key = k;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const json::exception& e) {
         std::string what = e.what();
         const size_t cut = what.find("] ");
-        reason_ = "not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+        reason_ = "not valid JSON: " +
+                  engine::Printable(cut == std::string::npos ? what : what.substr(cut + 2), 160);
         return false;
     }
 
@@ -93,7 +100,8 @@ class Locator {
         bool array = false;
         size_t count = 0;
         std::string key;
-        std::vector<std::string> keys;
+        // Hashed: a file of many keys is checked in time that grows with its size alone.
+        std::unordered_set<std::string> keys;
     };
 
     // A finished member no longer names where the parser is: an error after it lies in the
@@ -229,7 +237,8 @@ class Reader {
         const KindEntry* entry = std::find_if(std::begin(kKinds), std::end(kKinds),
                                               [&](const KindEntry& k) { return k.name == name; });
         if (entry == std::end(kKinds))
-            return Fail(Join(path, "kind"), "\"" + name + "\" is not a kind (" + KindList() + ")");
+            return Fail(Join(path, "kind"), "\"" + engine::Printable(name, kEchoBytes) +
+                                                "\" is not a kind (" + KindList() + ")");
         e.kind = entry->kind;
 
         const bool group = e.kind == ElementKind::Group;
@@ -339,6 +348,10 @@ class Reader {
 };
 
 }  // namespace
+
+std::string LayoutError::Message() const {
+    return engine::Printable(file, 1024) + ": " + field + ": " + reason;
+}
 
 std::string_view KindName(ElementKind kind) {
     for (const KindEntry& k : kKinds) {

@@ -71,7 +71,8 @@ struct LayoutError {
     std::string field;
     std::string reason;
 
-    std::string Message() const { return file + ": " + field + ": " + reason; }
+    // One line: what came from the file is already escaped in field and reason.
+    std::string Message() const;
 };
 
 // `file` only names the text in messages.

@@ -136,6 +136,33 @@ TEST(RoadLayout, RefusesABadLayoutNamingTheField) {
     }
 }
 
+TEST(RoadLayout, AnErrorIsOneShortLineWhateverTheFileHolds) {
+    const std::string longKey(10000, 'k');
+    const std::string nul("a\0b", 3);
+    // Many distinct keys: the repeated-key check must not grow with the square of the count.
+    std::string manyKeys = "{" + kTwoPoints;
+    for (int i = 0; i < 100000; ++i)
+        manyKeys += ",\"k" + std::to_string(i) + "\": 0";
+    manyKeys += "}";
+    const std::string cases[] = {
+        "{" + kTwoPoints + ", \"" + longKey + "\": 1}",
+        "{" + kTwoPoints + ", \"line\\nbreak" + nul + "\": 1}",
+        "{" + kTwoPoints + ", \"elements\": [{\"kind\": \"" + longKey + "\\n\", \"position\": 1}]}",
+        "{" + kTwoPoints + ", \"x\": tru\n\ne" + nul + "}",
+        "{\"" + longKey + "\": \"" + longKey + "\n",
+        "{" + kTwoPoints + ", \"" + longKey + "\": 1, \"" + longKey + "\": 2}",
+        manyKeys,
+    };
+    for (const std::string& text : cases) {
+        LayoutError error;
+        EXPECT_FALSE(ParseRoadLayout(text, "bad\nname.json", error));
+        const std::string line = error.Message();
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\0'), std::string::npos) << line;
+        EXPECT_LT(line.size(), 400u) << line;
+    }
+}
+
 TEST(RoadLayout, TheGamesLayoutsAreValid) {
     int count = 0;
     for (const auto& entry :
