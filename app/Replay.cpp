@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include "app/WrittenFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -49,12 +51,8 @@ std::vector<std::string> Words(const std::string& line) {
 
 }  // namespace
 
-bool Replay::Save(const std::string& path, std::string* error) const {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        *error = "cannot write replay " + path + ": " + std::strerror(errno);
-        return false;
-    }
+std::string Replay::Text() const {
+    std::ostringstream out;
     out << kMagic << ' ' << kVersion << '\n';
     out << "seed " << seed << '\n';
     if (hasLevel)
@@ -70,12 +68,11 @@ bool Replay::Save(const std::string& path, std::string* error) const {
         out << '\n';
     }
     out << "end\n";
-    out.flush();
-    if (!out) {
-        *error = "cannot write replay " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return out.str();
+}
+
+bool Replay::Save(const std::string& path, std::string* error) const {
+    return WriteWholeFile(path, Text(), error);
 }
 
 bool Replay::Load(const std::string& path, Replay& out, std::string* error) {

@@ -21,6 +21,9 @@ struct Replay {
     float frameTime = 1.0f / 60.0f;
     std::vector<engine::InputFrame> frames;
 
+    // The replay as its file holds it.
+    std::string Text() const;
+    // Whole or not at all: a failed save leaves no cut-off replay under the name.
     bool Save(const std::string& path, std::string* error) const;
     // Refuses, with a message naming the file and what is wrong, anything that is not a
     // complete replay of this version.

@@ -1,5 +1,7 @@
 #include "app/WindowLoop.h"
 
+#include "app/WrittenFile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +45,20 @@ class InputScope {
     engine::Engine& engine_;
     engine::InputSource* previous_;
 };
+
+// The frame just drawn, as a PNG written whole or not at all.
+bool SaveScreenshot(const std::string& path, int width, int height, std::string* error) {
+    const std::vector<uint8_t> png =
+        engine::EncodePng(width, height, engine::ReadFrame(width, height));
+    if (png.empty()) {
+        *error = "screenshot: no pixels to write to " + path;
+        return false;
+    }
+    if (WriteWholeFile(path, {reinterpret_cast<const char*>(png.data()), png.size()}, error))
+        return true;
+    *error = "screenshot: " + *error;
+    return false;
+}
 
 }  // namespace
 
@@ -135,8 +151,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
 
         if (scripted && frame >= options.frames) {
             if (!options.screenshotPath.empty()) {
-                const std::vector<uint8_t> pixels = engine::ReadFrame(dw, dh);
-                if (!engine::WritePng(options.screenshotPath, dw, dh, pixels, &error)) {
+                if (!SaveScreenshot(options.screenshotPath, dw, dh, &error)) {
                     std::fprintf(stderr, "coinroad: %s\n", error.c_str());
                     return 2;
                 }

@@ -1,10 +1,12 @@
 #include "support/Process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -20,7 +22,8 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const ProcessLimits& limits) {
     // Output goes through files rather than pipes so a chatty child can never block on a
     // full pipe while we wait for it.
     TempDir dir;
@@ -41,6 +44,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         dup2(out, 1);
         dup2(err, 2);
         dup2(in, 0);
+        if (limits.fileBytes >= 0) {
+            const rlimit limit{static_cast<rlim_t>(limits.fileBytes),
+                               static_cast<rlim_t>(limits.fileBytes)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -57,8 +66,8 @@ std::string GameBinary() {
     return COINROAD_BINARY;
 }
 
-ProcessResult RunGame(const std::vector<std::string>& args) {
-    return RunProcess(GameBinary(), args);
+ProcessResult RunGame(const std::vector<std::string>& args, const ProcessLimits& limits) {
+    return RunProcess(GameBinary(), args, limits);
 }
 
 TempDir::TempDir() {

@@ -12,12 +12,19 @@ struct ProcessResult {
     std::string err;
 };
 
+// What the child may not exceed. A file-size limit stands in for a full disk: writes past it
+// fail (SIGXFSZ is ignored in the child, so they fail instead of killing it).
+struct ProcessLimits {
+    long fileBytes = -1;  // -1: no limit
+};
+
 // Runs a program with arguments (no shell) and collects its exit code and output.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const ProcessLimits& limits = {});
 
 // The game's executable, built beside the tests.
 std::string GameBinary();
-ProcessResult RunGame(const std::vector<std::string>& args);
+ProcessResult RunGame(const std::vector<std::string>& args, const ProcessLimits& limits = {});
 
 // A fresh directory removed again when the object goes.
 class TempDir {

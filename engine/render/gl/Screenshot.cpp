@@ -3,8 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -34,23 +32,20 @@ std::vector<uint8_t> ReadFrame(int width, int height) {
     return pixels;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-              std::string* error) {
-    const auto fail = [&](const std::string& why) {
-        if (error != nullptr)
-            *error = why;
-        return false;
-    };
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> png;
     if (width <= 0 || height <= 0 ||
         rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-        return fail("screenshot: no pixels to write to " + path);
+        return png;
     }
-    errno = 0;
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        return fail("screenshot: cannot write " + path + ": " + reason);
-    }
-    return true;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0)
+        png.clear();
+    return png;
 }
 
 }  // namespace engine

@@ -10,9 +10,8 @@ namespace engine {
 // with rows top to bottom, the way image files store them.
 std::vector<uint8_t> ReadFrame(int width, int height);
 
-// Writes top-to-bottom RGB rows as a PNG. False, with the reason in `error`, when the file
-// cannot be written or the pixels do not match the size.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-              std::string* error);
+// Top-to-bottom RGB rows as the bytes of a PNG file; empty when the pixels do not match the
+// size. Writing them out is the caller's part, so it can be done whole or not at all.
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb);
 
 }  // namespace engine
