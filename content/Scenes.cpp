@@ -4,19 +4,18 @@
 
 #include "content/RunScene.h"
 #include "engine/Engine.h"
+#include "game/ads/EasyAdsManger.h"
+#include "game/ui/LoadingScreen.h"
 
 namespace content {
 
 namespace {
 
-// The first scene of every launch: it only hands over to the run scene.
-class SceneLoader final : public engine::Component {
-  public:
-    void OnStart() override { engine().scenes().Load(1); }
-};
-
+// The first scene of every launch: it holds the ad manager, which stays for the whole launch,
+// and hands over to the run scene.
 void BuildLoadingScene(engine::Scene& scene) {
-    scene.CreateObject("Loading").AddComponent<SceneLoader>();
+    scene.CreateObject("EasyAdsManger").AddComponent<game::EasyAdsManger>();
+    scene.CreateObject("Loading").AddComponent<game::LoadingScreen>();
 }
 
 }  // namespace

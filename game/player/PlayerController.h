@@ -8,11 +8,20 @@
 #include "game/core/CameraController.h"
 #include "game/core/Level.h"
 
+namespace engine {
+class Collider;
+}
+
 namespace game {
+
+class PlayerAnimationManager;
+class PlayerFinancialStateManager;
 
 // The runner. The level sets the runner object's world placement on the road every frame;
 // this component's steering moves the object's first child (the visible body) sideways in the
 // runner's local frame, within 2 units of the centre line, after horizontal pointer drags.
+// Everything the runner meets on the road acts on it through its contacts: cash, doors,
+// pick-ups, shots, pedestrians, trash piles and the finish.
 class PlayerController : public engine::Component {
   public:
     // The live runner of the scene, or none.
@@ -24,6 +33,8 @@ class PlayerController : public engine::Component {
     engine::Ref<engine::SceneObject> FollowCam;
     engine::Ref<CameraController> camController;
     bool HitObstacle = false;
+    engine::Ref<PlayerFinancialStateManager> playerFinancialState;
+    engine::Ref<PlayerAnimationManager> playerAnimationManager;
     engine::Ref<Level> level;
 
     bool canControll = false;
@@ -56,14 +67,35 @@ class PlayerController : public engine::Component {
     void OnCreate() override;
     void OnStart() override;
     void OnDestroyed() override;
+    void OnTriggerContact(engine::Collider& other) override;
 
     void MoveTo(engine::Vector2 initPos);
     void DoFrame();
     void DoSwpie();
 
+    void Init();
+
+    // Every change of health and ammunition goes through these two, which cap the value at its
+    // maximum (there is no lower cap) and refresh the bars and the fire button.
     void HealthAndAmmoRecheck();
     void PlayerHealth(float amount);
     void PlayerAmmo(float amount);
+    void MedKIT();
+    // A floating label at the item, and the money ladder moved by the same value.
+    void updateFinancialState(engine::Vector3 startPos, float value);
+    // One second later the trap enemy on that trash pile dies.
+    void Attack(engine::SceneObject* parent);
+    // A second's stop after running into a pedestrian.
+    void npcCrach();
+
+    void FireButton() {
+        if (!Final)
+            Fire = true;
+    }
+    void FireOffButton() { Fire = false; }
+
+  private:
+    void Contact(engine::SceneObject& touched);
 };
 
 }  // namespace game

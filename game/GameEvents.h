@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+class Component;
+class Engine;
+}  // namespace engine
+
+namespace game {
+
+// Where the game tells what happened, for traces and bots. The application provides one with
+// engine.Provide<game::GameEvents>(&sink); without one every call goes nowhere. Calls come on the
+// main loop, in the order things happen.
+class GameEvents {
+  public:
+    virtual ~GameEvents() = default;
+
+    // A tag the runner's contact acted on.
+    virtual void Contact(std::string_view /*tag*/) {}
+    // The text a floating label shows.
+    virtual void Label(std::string_view /*text*/) {}
+    // Coins added, and the balance the store holds now: only called once the store has it.
+    virtual void Credit(float /*amount*/, float /*balance*/) {}
+    virtual void Health(float /*value*/) {}
+    virtual void Ammo(float /*value*/) {}
+    // "start", "run", "finale", "won", "lost".
+    virtual void Screen(std::string_view /*name*/) {}
+    // kind "banner", "interstitial" or "rewarded"; action "requested", "shown", "completed" or
+    // "skipped".
+    virtual void Ad(std::string_view /*kind*/, std::string_view /*action*/) {}
+    // An animation event the game received.
+    virtual void Anim(std::string_view /*name*/) {}
+};
+
+// The sink the engine provides, or one that drops everything.
+GameEvents& Events(const engine::Engine* engine);
+GameEvents& Events(const engine::Component& component);
+
+}  // namespace game

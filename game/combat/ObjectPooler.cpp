@@ -1,0 +1,40 @@
+#include "game/combat/ObjectPooler.h"
+
+namespace game {
+
+engine::Ref<ObjectPooler> ObjectPooler::SharedInstance;
+
+void ObjectPooler::OnStart() {
+    Fill(pooledObjects, objectToPool);
+    Fill(BulletsForPlayer, BulletTemplate);
+    Fill(FinalBullets, FinalBulletTemplate);
+}
+
+void ObjectPooler::OnDestroyed() {
+    if (SharedInstance.Names(this))
+        SharedInstance.reset();
+}
+
+void ObjectPooler::Fill(std::vector<engine::Ref<engine::SceneObject>>& list,
+                        const engine::Template& t) {
+    list.clear();
+    if (!t.valid())
+        return;
+    for (int i = 0; i < amountToPool; ++i) {
+        engine::SceneObject& copy = scene().Instantiate(t);
+        copy.SetActive(false);
+        list.emplace_back(&copy);
+    }
+}
+
+engine::SceneObject* ObjectPooler::FirstFree(
+    const std::vector<engine::Ref<engine::SceneObject>>& list) {
+    for (const auto& entry : list) {
+        engine::SceneObject* o = entry.get();
+        if (o != nullptr && !o->activeInHierarchy())
+            return o;
+    }
+    return nullptr;
+}
+
+}  // namespace game
