@@ -19,8 +19,10 @@ engine::SceneObject& Joint(engine::Scene& scene, engine::Transform* parent, cons
     return joint;
 }
 
+// `lean` tips the torso forward and `nod` drops the head: a slouch when both are large, an
+// upright stride when they are small or negative.
 std::shared_ptr<const engine::AnimationClip> RunClip(const char* name, float swing, float lean,
-                                                     float bob) {
+                                                     float bob, float nod, float shrug) {
     const float s = swing;
     return engine::AnimationClip::Make(
         name, 0.6f, true,
@@ -34,6 +36,11 @@ std::shared_ptr<const engine::AnimationClip> RunClip(const char* name, float swi
              {{0, {-s * 0.9f, 0, -6}}, {0.3f, {s * 0.9f, 0, -6}}, {0.6f, {-s * 0.9f, 0, -6}}}),
          Track::Rotation("torso",
                          {{0, {lean, -6, 0}}, {0.3f, {lean, 6, 0}}, {0.6f, {lean, -6, 0}}}),
+         Track::Rotation("torso/head", {{0, {nod, 0, 0}}, {0.6f, {nod, 0, 0}}}),
+         Track::Position("torso/armL",
+                         {{0, {-0.3f, 0.5f - shrug, 0}}, {0.6f, {-0.3f, 0.5f - shrug, 0}}}),
+         Track::Position("torso/armR",
+                         {{0, {0.3f, 0.5f - shrug, 0}}, {0.6f, {0.3f, 0.5f - shrug, 0}}}),
          Track::Position("hips", {{0, {0, 0.95f, 0}},
                                   {0.15f, {0, 0.95f + bob, 0}},
                                   {0.3f, {0, 0.95f, 0}},
@@ -93,8 +100,19 @@ std::shared_ptr<const engine::AnimatorController> RunnerController() {
              Track::Rotation("torso/armL", {{0, {0, 0, 8}}, {1.f, {0, 0, 11}}, {2.f, {0, 0, 8}}}),
              Track::Rotation("torso/armR",
                              {{0, {0, 0, -8}}, {1.f, {0, 0, -11}}, {2.f, {0, 0, -8}}})});
-        auto poorRun = RunClip("Run Hurried", 42.f, 14.f, 0.08f);
-        auto richRun = RunClip("Run Swagger", 26.f, -4.f, 0.04f);
+        // Broke: hunched over, head hanging, shoulders drawn in. Rich: chest out, chin up.
+        auto poorRun = RunClip("Run Slouched", 40.f, 26.f, 0.08f, 22.f, 0.07f);
+        auto richRun = RunClip("Run Upright", 26.f, -5.f, 0.04f, -8.f, -0.02f);
+        auto stumble = engine::AnimationClip::Make(
+            "Stumble", 0.5f, true,
+            {Track::Rotation("torso",
+                             {{0, {-18, 0, 6}}, {0.25f, {-22, 0, -6}}, {0.5f, {-18, 0, 6}}}),
+             Track::Rotation("torso/armL",
+                             {{0, {-120, 0, 30}}, {0.25f, {-100, 0, 40}}, {0.5f, {-120, 0, 30}}}),
+             Track::Rotation(
+                 "torso/armR",
+                 {{0, {-100, 0, -40}}, {0.25f, {-120, 0, -30}}, {0.5f, {-100, 0, -40}}}),
+             Track::Rotation("torso/head", {{0, {-15, 0, 0}}, {0.5f, {-15, 0, 0}}})});
         auto jump = engine::AnimationClip::Make(
             "Jump", 0.8f, false,
             {Track::Position("hips",
@@ -151,10 +169,17 @@ std::shared_ptr<const engine::AnimatorController> RunnerController() {
             .State("Jump", jump)
             .Event(0.5f, "Final")
             .State("Zombie Attack_3", attack)
-            .Event(0.95f, "AttackFinish")
+            .Event(1.f, "AttackFinish")
             .State("Dying", dying)
             .Event(1.f, "Daying")
             .State("Dance", dance)
+            .State("Stumble", stumble)
+            .Transition("Running", "Stumble")
+            .WhenTrue("bad")
+            .Duration(0.1f)
+            .Transition("Stumble", "Running")
+            .WhenFalse("bad")
+            .Duration(0.2f)
             .Transition("Zombie Attack_3", "Running")
             .ExitTime(1.f)
             .Duration(0.15f)

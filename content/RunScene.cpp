@@ -6,6 +6,7 @@
 #include "content/Assets.h"
 #include "content/Figures.h"
 #include "content/RoadItems.h"
+#include "content/Runner.h"
 #include "content/Scenery.h"
 #include "content/Scenes.h"
 #include "engine/Engine.h"
@@ -190,15 +191,7 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     director.mainCamera = &camera;
 
     engine::SceneObject& player = scene.CreateObject("Player");
-    engine::SceneObject& body =
-        BuildFigure(scene, &player.transform(), "Body",
-                    {Color::FromBytes(240, 200, 170, 255), Color::FromBytes(60, 200, 255, 255),
-                     Color::FromBytes(40, 60, 120, 255), Color::FromBytes(250, 250, 250, 255),
-                     Color::FromBytes(90, 50, 20, 255)});
-    auto& animator = body.AddComponent<engine::Animator>();
-    animator.SetController(RunnerController());
-    body.AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, engine::CapsuleCollider::Y,
-                                               Vector3(0.f, 0.9f, 0.f));
+    [[maybe_unused]] const RunnerParts runnerParts = BuildRunner(scene, player);
     // The rigid body sits on the runner's own object, so the contacts of the body's collider
     // (which steers sideways with the body) reach the runner's components.
     player.AddComponent<engine::Rigidbody>().SetKinematic(true);

@@ -24,6 +24,17 @@ bool Engine::LoadNow(int buildIndex) {
 }
 
 void Engine::Frame(float dt) {
+    if (paused_) {
+        clock_.TickPaused();
+        input_.BeginFrame();
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            if (systems_[i]->RunsWhilePaused())
+                systems_[i]->LateFrame(0.0f);
+        }
+        scene_.FlushDestroyed();
+        scenes_.ApplyPendingLoad();
+        return;
+    }
     clock_.Tick(dt);
     input_.BeginFrame();
     scene_.StartPending();

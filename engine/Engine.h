@@ -20,6 +20,9 @@ class EngineSystem {
     virtual ~EngineSystem() = default;
     virtual void FixedStep(float /*step*/) {}
     virtual void LateFrame(float /*dt*/) {}
+    // Whether LateFrame still runs while the game is paused (the interface, which must take
+    // the clicks of a pause panel).
+    virtual bool RunsWhilePaused() const { return false; }
 };
 
 struct EngineConfig {
@@ -67,6 +70,11 @@ class Engine {
     // Loads a scene before the first frame.
     bool LoadNow(int buildIndex);
     void Frame(float dt);
+    // While paused a frame reads the input and runs only the systems that run while paused;
+    // no component hook, timer, physics step or animator moves, and game time stands still.
+    // Destruction and scene loads asked for meanwhile still happen at the frame's end.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     int physicsStepsLastFrame() const { return stepsLastFrame_; }
 
   private:
@@ -89,6 +97,7 @@ class Engine {
     std::vector<EngineSystem*> systems_;
     double accumulator_ = 0.0;
     int stepsLastFrame_ = 0;
+    bool paused_ = false;
     // Last, so the scene goes first: its OnDestroyed hooks may still use the services above.
     Scene scene_;
     SceneManager scenes_;

@@ -16,6 +16,12 @@ class FrameClock {
     // A negative, NaN or infinite frame time counts as 0: a bad sample from the platform
     // must not run the simulation backwards or poison the clock for good.
     void Tick(float frameSeconds);
+    // A frame in which game time stands still (the game is paused): it counts, but leaves
+    // the frame times and the smoothed time as they were, so play resumes without a lurch.
+    void TickPaused() {
+        delta_ = 0.0f;
+        ++frames_;
+    }
 
     float deltaTime() const { return delta_; }
     // Average of the last smoothingFrames frame times (of the frames so far at the start,

@@ -39,6 +39,7 @@ class UiSystem final : public EngineSystem {
     Vector2 screenSize() const { return screenSize_; }
 
     void LateFrame(float /*dt*/) override { ProcessInput(); }
+    bool RunsWhilePaused() const override { return true; }
     void ProcessInput();
 
     struct Hit {

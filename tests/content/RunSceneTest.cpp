@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Tags.h"
 #include "game/player/PlayerController.h"
@@ -42,6 +44,54 @@ TEST(RunScene, TheRunnersObjectHearsTheItemsItRunsThrough) {
     game::Gameplay::Instance->startPlay();
     run.Frame(420);
     EXPECT_EQ(probe.tags, (std::vector<std::string>{"Cash", "Medkit", "Ammo", "GoodDoor"}));
+}
+
+}  // namespace
+
+namespace {
+
+// "Rich" is the one knob the money ladder turns; the runner's clothes must follow it, from the
+// patched tee of the bottom rung to the top hat of the top one.
+TEST(RunScene, RichDressesTheRunnerFromRagsToATopHat) {
+    testsupport::RunFixture run({testsupport::StraightLayout(60.f)});
+    run.Load();
+    run.Frame();
+    engine::SceneObject& body =
+        game::PlayerController::instance->transform().GetChild(0)->gameObject();
+    auto* animator = body.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const auto worn = [&](const char* path) {
+        engine::Transform* t = body.transform().Find(path);
+        return t != nullptr && t->gameObject().activeInHierarchy();
+    };
+    const auto top = [&] {
+        return body.transform()
+            .Find("torso/chest")
+            ->gameObject()
+            .GetComponent<engine::MeshRenderer>()
+            ->materials[0]
+            ->color;
+    };
+    struct Rung {
+        float rich;
+        bool patch, tie, shades, hat;
+    };
+    const Rung rungs[] = {{0.f, true, false, false, false},   {0.1f, false, false, false, false},
+                          {0.4f, false, false, false, false}, {0.5f, false, true, false, false},
+                          {0.6f, false, true, false, false},  {0.8f, false, true, true, false},
+                          {1.f, false, true, true, true}};
+    engine::Color poorest;
+    for (const Rung& r : rungs) {
+        animator->SetFloat("Rich", r.rich);
+        run.Frame();
+        EXPECT_EQ(worn("torso/patch"), r.patch) << r.rich;
+        EXPECT_EQ(worn("torso/tie"), r.tie) << r.rich;
+        EXPECT_EQ(worn("torso/head/shades"), r.shades) << r.rich;
+        EXPECT_EQ(worn("torso/head/top hat"), r.hat) << r.rich;
+        if (r.rich == 0.f)
+            poorest = top();
+    }
+    EXPECT_NE(top(), poorest);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+#include "content/Runner.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "content/Assets.h"
+#include "content/Figures.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/WorldText.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+// Puts on what the runner can afford: reads "Rich" from the animator beside it and shows the
+// clothes of that level. It only acts when the value changes, so a steady run costs a float read.
+class RichLook final : public engine::Component {
+  public:
+    struct Piece {
+        engine::Ref<engine::SceneObject> object;
+        // Worn while "Rich" is at least `from` and below `until`.
+        float from = 0.f;
+        float until = 2.f;
+    };
+    // The colour from the last stop at or below "Rich"; the first stop is the poorest look.
+    struct Tint {
+        std::shared_ptr<engine::Material> material;
+        std::vector<std::pair<float, Color>> stops;
+    };
+    std::vector<Piece> pieces;
+    std::vector<Tint> tints;
+
+    void OnFrame() override {
+        const auto* animator = GetComponent<engine::Animator>();
+        const float rich = animator != nullptr ? animator->GetFloat("Rich") : 0.f;
+        if (rich == shown_)
+            return;
+        shown_ = rich;
+        for (Piece& p : pieces) {
+            if (engine::SceneObject* o = p.object.get())
+                o->SetActive(rich >= p.from - 1e-4f && rich < p.until - 1e-4f);
+        }
+        for (Tint& t : tints) {
+            for (const auto& [at, color] : t.stops) {
+                if (rich >= at - 1e-4f)
+                    t.material->color = color;
+            }
+        }
+    }
+
+  private:
+    float shown_ = -1.f;
+};
+
+engine::SceneObject& Part(engine::Scene& scene, engine::SceneObject& body, const char* joint,
+                          const char* name, const engine::SharedMesh& mesh,
+                          std::shared_ptr<engine::Material> material, Vector3 at, Vector3 size) {
+    engine::Transform* parent = body.transform().Find(joint);
+    return AddPart(scene, parent != nullptr ? parent : &body.transform(), name, mesh,
+                   std::move(material), at, size);
+}
+
+// Gives the runner's parts of one kind a material of their own, so the look can recolour it
+// without touching any other figure.
+std::shared_ptr<engine::Material> Own(engine::SceneObject& root,
+                                      std::initializer_list<std::string_view> parts,
+                                      const char* name) {
+    auto material = engine::Material::Create(name);
+    for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>()) {
+        for (std::string_view part : parts) {
+            if (r->gameObject().name() == part)
+                r->materials = {material};
+        }
+    }
+    return material;
+}
+
+}  // namespace
+
+RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
+    Assets& a = SharedAssets();
+    engine::SceneObject& body =
+        BuildFigure(scene, &player.transform(), "Body",
+                    {Color::FromBytes(240, 200, 170, 255), Color::FromBytes(150, 150, 150, 255),
+                     Color::FromBytes(70, 80, 110, 255), Color::FromBytes(120, 110, 100, 255),
+                     Color::FromBytes(90, 50, 20, 255)});
+    auto& look = body.AddComponent<RichLook>();
+    const Color tee = Color::FromBytes(150, 150, 150, 255);
+    const Color polo = Color::FromBytes(40, 120, 200, 255);
+    const Color suit = Color::FromBytes(34, 38, 58, 255);
+    // A grey tee, a blue polo from rung 2, a dark suit from rung 4.
+    look.tints.push_back(
+        {Own(body, {"chest", "sleeve"}, "runner top"), {{0.f, tee}, {0.4f, polo}, {0.6f, suit}}});
+    look.tints.push_back(
+        {Own(body, {"thigh", "pelvis"}, "runner trousers"),
+         {{0.f, Color::FromBytes(90, 100, 120, 255)}, {0.6f, Color::FromBytes(28, 30, 44, 255)}}});
+    look.tints.push_back(
+        {Own(body, {"shoe"}, "runner shoes"),
+         {{0.f, Color::FromBytes(120, 110, 100, 255)}, {0.5f, Color::FromBytes(15, 15, 18, 255)}}});
+
+    const auto piece = [&](engine::SceneObject& o, float from, float until = 2.f) {
+        look.pieces.push_back({engine::Ref<engine::SceneObject>(&o), from, until});
+    };
+    // Rung 0: a torn tee with patches on the back, and a grubby beanie.
+    auto patch = a.Material("runner patch", Color::FromBytes(110, 95, 80, 255));
+    piece(Part(scene, body, "torso", "patch", a.box, patch, {-0.1f, 0.35f, -0.135f},
+               {0.14f, 0.12f, 0.02f}),
+          0.f, 0.1f);
+    piece(Part(scene, body, "torso", "patch", a.box, patch, {0.12f, 0.15f, -0.135f},
+               {0.1f, 0.14f, 0.02f}),
+          0.f, 0.1f);
+    auto beanie = a.Material("runner beanie", Color::FromBytes(95, 85, 70, 255));
+    piece(Part(scene, body, "torso/head", "beanie", a.sphere, beanie, {0, 0.2f, -0.02f},
+               {0.34f, 0.22f, 0.34f}),
+          0.f, 0.4f);
+    // From rung 3 up: a red tie and a white collar.
+    auto white = a.Material("runner collar", Color::FromBytes(245, 245, 245, 255));
+    auto red = a.Material("runner tie", Color::FromBytes(200, 30, 40, 255));
+    piece(Part(scene, body, "torso", "collar", a.box, white, {0, 0.53f, 0}, {0.3f, 0.06f, 0.28f}),
+          0.5f);
+    piece(Part(scene, body, "torso", "tie", a.box, red, {0, 0.33f, 0.135f}, {0.07f, 0.36f, 0.02f}),
+          0.5f);
+    // From rung 4: the jacket's cut, shoulders squared off and tails behind.
+    auto jacket = a.Material("runner jacket", suit);
+    piece(Part(scene, body, "torso", "shoulders", a.box, jacket, {0, 0.5f, 0}, {0.56f, 0.1f, 0.3f}),
+          0.6f);
+    piece(Part(scene, body, "torso", "tails", a.box, jacket, {0, -0.02f, -0.1f},
+               {0.46f, 0.22f, 0.08f}),
+          0.6f);
+    // From rung 5: shades and a gold chain.
+    auto black = a.Material("runner shades", Color::FromBytes(10, 10, 14, 255));
+    auto gold = a.Material("runner gold", Color::FromBytes(255, 200, 40, 255));
+    piece(Part(scene, body, "torso/head", "shades", a.box, black, {0, 0.13f, 0.15f},
+               {0.3f, 0.07f, 0.05f}),
+          0.8f);
+    piece(
+        Part(scene, body, "torso", "chain", a.box, gold, {0, 0.45f, 0.14f}, {0.26f, 0.04f, 0.02f}),
+        0.8f);
+    piece(
+        Part(scene, body, "torso/armL", "watch", a.box, gold, {0, -0.3f, 0}, {0.14f, 0.05f, 0.15f}),
+        0.8f);
+    // At the top: a silk top hat with a gold band, seen from every side.
+    auto silk = a.Material("runner top hat", Color::FromBytes(12, 12, 16, 255));
+    engine::SceneObject& hat = Part(scene, body, "torso/head", "top hat", nullptr, nullptr,
+                                    {0, 0.3f, -0.02f}, Vector3::One());
+    AddPart(scene, &hat.transform(), "brim", a.cylinder, silk, {0, 0, 0}, {0.46f, 0.03f, 0.46f});
+    AddPart(scene, &hat.transform(), "crown", a.cylinder, silk, {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f});
+    AddPart(scene, &hat.transform(), "band", a.cylinder, gold, {0, 0.05f, 0},
+            {0.31f, 0.06f, 0.31f});
+    piece(hat, 0.95f);
+
+    auto& animator = body.AddComponent<engine::Animator>();
+    animator.SetController(RunnerController());
+    body.AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, engine::CapsuleCollider::Y,
+                                               Vector3(0.f, 0.9f, 0.f));
+
+    RunnerParts parts;
+    parts.body = &body;
+    engine::SceneObject& status = scene.CreateObject("status", &body);
+    status.transform().SetLocalPosition({0, 2.5f, 0});
+    auto& label = status.AddComponent<engine::WorldText>();
+    label.size = 0.34f;
+    label.color = Color::FromBytes(255, 230, 90, 255);
+    label.outlineColor = Color::FromBytes(30, 20, 10, 255);
+    label.SetText("Kitten");
+    parts.status = &label;
+    engine::SceneObject& gauge = scene.CreateObject("status gauge", &body);
+    gauge.transform().SetLocalPosition({0, 2.22f, 0});
+    parts.gaugeAnchor = &gauge;
+    return parts;
+}
+
+}  // namespace content
