@@ -23,6 +23,7 @@
 #include "engine/services/Printable.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/Product.h"
 #include "game/ui/SaveKeys.h"
 
 namespace app {
@@ -123,8 +124,9 @@ uint64_t ClockSeed() {
 }
 
 std::unique_ptr<engine::KeyValueStore> OpenStore(const Options& options) {
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(options.dataDir);
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? engine::DefaultDataDir(game::kProductName)
+                                              : std::filesystem::path(options.dataDir);
     std::string error;
     if (!engine::PrepareDataDir(dataDir, &error)) {
         std::fprintf(stderr, "coinroad: %s\n", error.c_str());

@@ -3,16 +3,17 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/services/AdService.h"
-#include "engine/services/Application.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/Product.h"
+#include "game/ui/AdWording.h"
 
 namespace app {
 
 Runtime::Runtime(engine::EngineConfig config, engine::AdMode ads)
     : ads_(ads),
       links_(std::make_unique<engine::LinkOpener>(std::vector<std::string>{
-          std::string(engine::kApplicationPageUrl), std::string(engine::kDeveloperPageUrl)})),
+          std::string(game::kApplicationPageUrl), std::string(game::kDeveloperPageUrl)})),
       engine_(std::make_unique<engine::Engine>(config)) {
     engine::Engine& e = *engine_;
     animators_ = std::make_unique<engine::AnimatorSystem>(e);
@@ -36,7 +37,7 @@ Runtime::Runtime(engine::EngineConfig config, engine::AdMode ads)
     e.AddSystem(&ads_);
     e.AddSystem(audio_.get());
     // The ads draw over every scene, so their overlay outlives scene loads.
-    engine::CreateAdOverlay(e.scene());
+    engine::CreateAdOverlay(e.scene(), game::AdOverlayWording());
 }
 
 Runtime::~Runtime() {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/Product.h"
+
 namespace engine {
 class Engine;
 class InputSource;
@@ -11,7 +13,7 @@ class InputSource;
 namespace app {
 
 struct WindowOptions {
-    std::string title = "coinroad";
+    std::string title{game::kProductName};
     int width = 720;
     int height = 1280;
     // Stop after this many frames; 0 runs until the window is closed.

@@ -19,7 +19,7 @@ struct WindowEvents {
 };
 
 struct WindowConfig {
-    std::string title = "coinroad";
+    std::string title;
     // In screen units; a high-DPI screen gives the window more pixels than this.
     int width = 720;
     int height = 1280;

@@ -34,6 +34,8 @@ class AdService {
     virtual void ShowBanner(BannerPosition position) = 0;
     virtual void HideBanner() = 0;
     virtual bool bannerVisible() const = 0;
+    // Where the banner shows (or last showed).
+    virtual BannerPosition bannerPosition() const = 0;
 
     virtual void RequestInterstitial() = 0;
     virtual bool IsInterstitialReady() const = 0;

@@ -37,7 +37,7 @@ class SimulatedAdService final : public AdService, public EngineSystem {
     void ShowBanner(BannerPosition position) override;
     void HideBanner() override;
     bool bannerVisible() const override { return bannerVisible_; }
-    BannerPosition bannerPosition() const { return bannerPosition_; }
+    BannerPosition bannerPosition() const override { return bannerPosition_; }
 
     void RequestInterstitial() override;
     bool IsInterstitialReady() const override { return interstitial_.state == LoadState::Ready; }

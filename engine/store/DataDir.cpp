@@ -31,16 +31,16 @@ fs::path HomeDir() {
 
 }  // namespace
 
-fs::path DefaultDataDir() {
+fs::path DefaultDataDir(std::string_view folder) {
     // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
         if (fs::path xdg_dir(xdg); xdg_dir.is_absolute())
-            return xdg_dir / "coinroad";
+            return xdg_dir / folder;
     }
     fs::path home = HomeDir();
     if (home.empty())
         return {};
-    return home / ".local" / "share" / "coinroad";
+    return home / ".local" / "share" / folder;
 }
 
 bool PrepareDataDir(const fs::path& dir, std::string* error) {
@@ -55,7 +55,7 @@ bool PrepareDataDir(const fs::path& dir, std::string* error) {
     }
     // Only a real write tells: permission bits mean nothing to root, and a read-only mount shows
     // only when something is written.
-    std::string probe = (dir / ".coinroad-write-test-XXXXXX").string();
+    std::string probe = (dir / ".write-test-XXXXXX").string();
     const int fd = mkstemp(probe.data());
     if (fd < 0) {
         return Fail(error,

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
-// Where saved progress lives: $XDG_DATA_HOME/coinroad when that is set, non-empty and absolute,
-// else $HOME/.local/share/coinroad (the passwd entry's home when HOME is unset). Empty when no
-// home can be found at all; PrepareDataDir then refuses it.
-std::filesystem::path DefaultDataDir();
+// Where an application's saved progress lives: $XDG_DATA_HOME/<folder> when that is set,
+// non-empty and absolute, else $HOME/.local/share/<folder> (the passwd entry's home when HOME is
+// unset). Empty when no home can be found at all; PrepareDataDir then refuses it.
+std::filesystem::path DefaultDataDir(std::string_view folder);
 
 // Creates `dir` with its parents and checks that a file can be written there. On failure returns
 // false with a one-line reason naming the directory in *error (which may be null).

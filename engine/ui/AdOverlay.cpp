@@ -5,73 +5,52 @@
 
 #include "engine/Engine.h"
 #include "engine/services/AdService.h"
-#include "engine/services/SimulatedAdService.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiRect.h"
+#include "engine/ui/UiBuilder.h"
 
 namespace engine {
 
 namespace {
 
-UiRect& Place(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-              Vector2 at = {}) {
-    auto& rect = object.AddComponent<UiRect>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.pivot = {(anchorMin.x + anchorMax.x) * 0.5f, (anchorMin.y + anchorMax.y) * 0.5f};
-    rect.sizeDelta = size;
-    rect.anchoredPosition = at;
-    return rect;
-}
-
-Text& Label(Scene& scene, SceneObject& parent, const char* text, float size, Color color,
-            Vector2 at) {
-    SceneObject& object = scene.CreateObject("label", &parent);
-    Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {660, size * 1.6f}, at);
-    auto& label = object.AddComponent<Text>();
-    label.SetText(text);
-    label.fontSize = size;
-    label.color = color;
-    return label;
+// A line of text centred on a point of its parent, as wide as the reference area allows.
+UiPlace Line(float fontSize, Vector2 at = {}) {
+    return UiPlace::At({0.5f, 0.5f}, {660, fontSize * 1.6f}, at);
 }
 
 }  // namespace
 
-AdOverlay& CreateAdOverlay(Scene& scene) {
-    SceneObject& root = scene.CreateObject("AdOverlay");
-    root.AddComponent<Canvas>();
-    auto& overlay = root.AddComponent<AdOverlay>();
+AdOverlay& CreateAdOverlay(Scene& scene, AdOverlayTexts texts) {
+    SceneObject& root = UiBuilder(scene).Screen("AdOverlay");
+    auto& overlay = root.AddComponent<AdOverlay>(std::move(texts));
     scene.MarkPersistent(&root);
     return overlay;
 }
 
 void AdOverlay::OnCreate() {
-    Scene& s = scene();
+    UiBuilder ui(scene());
     SceneObject& self = gameObject();
 
-    SceneObject& banner = s.CreateObject("banner", &self);
-    Place(banner, {0, 0}, {1, 0}, {0, 96});
-    banner.AddComponent<Image>().color = Color::FromBytes(250, 250, 250, 235);
-    Label(s, banner, "Advertisement", 30, Color::FromBytes(90, 90, 100), {0, 0});
-    banner.SetActive(false);
-    banner_ = &banner;
+    Image& banner = ui.AddImage(self, "banner", UiPlace::Span({0, 0}, {1, 0}, {0, 96}),
+                                Color::FromBytes(250, 250, 250, 235));
+    ui.AddLabel(banner.gameObject(), "label", Line(30), texts_.banner,
+                UiTextStyle(30, Color::FromBytes(90, 90, 100)));
+    banner.gameObject().SetActive(false);
+    banner_ = banner.gameObject().GetComponent<UiRect>();
 
-    SceneObject& panel = s.CreateObject("panel", &self);
-    Place(panel, {0, 0}, {1, 1}, {0, 0});
-    panel.AddComponent<Image>().color = Color::FromBytes(16, 18, 30, 245);
-    title_ = &Label(s, panel, "Advertisement", 56, Color::White(), {0, 160});
-    countdown_ = &Label(s, panel, "", 120, Color::FromBytes(255, 214, 90), {0, -10});
-    SceneObject& close = s.CreateObject("close", &panel);
-    Place(close, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 110}, {0, -260});
-    close.AddComponent<Image>().color = Color::FromBytes(255, 214, 90);
-    auto& button = close.AddComponent<Button>();
-    button.AddListener([this] {
-        if (auto* ads = engine().Find<AdService>())
-            ads->CloseOverlay();
-    });
-    Label(s, close, "Close", 48, Color::FromBytes(30, 30, 40), {0, 0});
-    close.SetActive(false);
-    close_ = &button;
+    SceneObject& panel =
+        ui.AddImage(self, "panel", UiPlace::Fill(), Color::FromBytes(16, 18, 30, 245)).gameObject();
+    title_ = &ui.AddLabel(panel, "title", Line(56, {0, 160}), texts_.interstitialTitle,
+                          UiTextStyle(56, Color::White()));
+    countdown_ = &ui.AddLabel(panel, "countdown", Line(120, {0, -10}), "",
+                              UiTextStyle(120, Color::FromBytes(255, 214, 90)));
+    Button& close = ui.AddButton(panel, "close", UiPlace::At({0.5f, 0.5f}, {300, 110}, {0, -260}),
+                                 Color::FromBytes(255, 214, 90), texts_.close,
+                                 UiTextStyle(48, Color::FromBytes(30, 30, 40)), [this] {
+                                     if (auto* ads = engine().Find<AdService>())
+                                         ads->CloseOverlay();
+                                 });
+    close.gameObject().SetActive(false);
+    close_ = &close;
     panel.SetActive(false);
     panel_ = &panel;
 
@@ -106,25 +85,22 @@ void AdOverlay::OnFrame() {
                 countdown->SetText(state.closeAvailable ? "" : std::to_string(seconds));
             }
             if (Text* title = title_.get()) {
-                title->SetText(state.kind == AdOverlayKind::RewardedVideo ? "Watch to earn coins"
-                                                                          : "Advertisement");
+                title->SetText(state.kind == AdOverlayKind::RewardedVideo
+                                   ? texts_.rewardedTitle
+                                   : texts_.interstitialTitle);
             }
         }
     } else {
         shownSeconds_ = -1;
     }
-    if (SceneObject* banner = banner_.get()) {
+    if (UiRect* banner = banner_.get()) {
         const bool up = ads != nullptr && ads->bannerVisible() && !showing;
-        banner->SetActive(up);
+        banner->gameObject().SetActive(up);
         if (up) {
-            const auto* simulated = dynamic_cast<const SimulatedAdService*>(ads);
-            const bool top =
-                simulated != nullptr && simulated->bannerPosition() == BannerPosition::Top;
-            if (auto* rect = banner->GetComponent<UiRect>()) {
-                rect->anchorMin = {0, top ? 1.f : 0.f};
-                rect->anchorMax = {1, top ? 1.f : 0.f};
-                rect->pivot = {0.5f, top ? 1.f : 0.f};
-            }
+            const float edge = ads->bannerPosition() == BannerPosition::Top ? 1.f : 0.f;
+            banner->anchorMin = {0, edge};
+            banner->anchorMax = {1, edge};
+            banner->pivot = {0.5f, edge};
         }
     }
 }
@@ -140,8 +116,8 @@ bool AdOverlay::closeShown() const {
 }
 
 bool AdOverlay::bannerShown() const {
-    const SceneObject* banner = banner_.get();
-    return banner != nullptr && banner->activeSelf();
+    const UiRect* banner = banner_.get();
+    return banner != nullptr && banner->gameObject().activeSelf();
 }
 
 }  // namespace engine

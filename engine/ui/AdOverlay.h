@@ -1,12 +1,24 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
+
+// The overlay's words, which are the game's to choose.
+struct AdOverlayTexts {
+    std::string banner;
+    // The panel's title while an interstitial or a rewarded video shows.
+    std::string interstitialTitle;
+    std::string rewardedTitle;
+    std::string close;
+};
 
 // What the advertising service shows, drawn as interface: a banner strip while a banner is
 // up, and over everything a full-screen panel with a countdown while an interstitial or a
@@ -14,6 +26,8 @@ namespace engine {
 // root object of its own, kept through scene loads and moved to the top after each.
 class AdOverlay final : public Component {
   public:
+    explicit AdOverlay(AdOverlayTexts texts) : texts_(std::move(texts)) {}
+
     void OnCreate() override;
     void OnFrame() override;
     void OnDestroyed() override;
@@ -25,7 +39,8 @@ class AdOverlay final : public Component {
     Button* closeButton() const { return close_.get(); }
 
   private:
-    Ref<SceneObject> banner_;
+    AdOverlayTexts texts_;
+    Ref<UiRect> banner_;
     Ref<SceneObject> panel_;
     Ref<Text> title_;
     Ref<Text> countdown_;
@@ -35,6 +50,6 @@ class AdOverlay final : public Component {
 };
 
 // Makes the overlay's object in the engine's scene, marked to survive scene loads.
-AdOverlay& CreateAdOverlay(Scene& scene);
+AdOverlay& CreateAdOverlay(Scene& scene, AdOverlayTexts texts);
 
 }  // namespace engine

@@ -11,10 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiRect.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/WorldText.h"
 
 namespace testsupport {
@@ -23,7 +21,6 @@ using engine::Color;
 using engine::Material;
 using engine::Mesh;
 using engine::SceneObject;
-using engine::Vector2;
 using engine::Vector3;
 
 namespace {
@@ -72,6 +69,45 @@ std::shared_ptr<engine::Texture> Disc(int size) {
 
 std::shared_ptr<Material> Paint(const char* name, Color c) {
     return Material::Create(name, c);
+}
+
+// The interface of a run: a top bar with a health bar, a level label, a radial gauge and the
+// coins, and two buttons at the bottom, the second one disabled.
+void BuildDemoInterface(engine::Scene& scene) {
+    using engine::TextAnchor;
+    using engine::UiPlace;
+    using engine::UiTextStyle;
+    engine::UiBuilder ui(scene);
+    SceneObject& canvas = ui.Screen("Canvas");
+
+    SceneObject& top = ui.AddImage(canvas, "Top Bar", UiPlace::Span({0, 1}, {1, 1}, {0, 130}),
+                                   {0.05f, 0.07f, 0.12f, 0.55f})
+                           .gameObject();
+    top.GetComponent<engine::Image>()->raycastTarget = false;
+    SceneObject& health = ui.AddImage(top, "Health", UiPlace::At({0, 0.5f}, {300, 34}, {130, 14}),
+                                      {0.2f, 0.05f, 0.05f, 0.9f})
+                              .gameObject();
+    auto& fill = ui.AddImage(health, "Fill", UiPlace::Fill(3), Color::FromBytes(90, 220, 90));
+    fill.fillMethod = engine::Image::FillMethod::Horizontal;
+    fill.SetFillAmount(0.7f);
+    ui.AddLabel(top, "Level", UiPlace::At({0, 0.5f}, {300, 40}, {130, -30}), "Level 12",
+                UiTextStyle(30, Color::White(), TextAnchor::MiddleLeft));
+    auto& radial = ui.AddImage(top, "Gauge", UiPlace::At({0, 0.5f}, {96, 96}, {20, 0}),
+                               Color::FromBytes(255, 200, 40));
+    radial.sprite = Disc(64);
+    radial.fillMethod = engine::Image::FillMethod::Radial360;
+    radial.fillOrigin = engine::Image::FillOrigin::Top;
+    radial.SetFillAmount(0.65f);
+    ui.AddLabel(top, "Coins", UiPlace::At({1, 0.5f}, {260, 60}, {-24, 0}), "1234",
+                UiTextStyle(52, Color::FromBytes(255, 220, 80), TextAnchor::MiddleRight)
+                    .Outlined(Color::FromBytes(60, 40, 10)));
+
+    const UiTextStyle caption(44, Color::White());
+    ui.AddButton(canvas, "Fire", UiPlace::At({0.5f, 0}, {280, 110}, {-160, 60}),
+                 Color::FromBytes(230, 70, 60), "FIRE", caption);
+    ui.AddButton(canvas, "Shop", UiPlace::At({0.5f, 0}, {280, 110}, {160, 60}),
+                 Color::FromBytes(60, 140, 230), "SHOP", caption)
+        .SetInteractable(false);
 }
 
 }  // namespace
@@ -245,71 +281,8 @@ void DemoWorld::Build(const DemoOptions& options) {
         emitter.settings = engine::ParticlePresets::Snow({10.0f, 0.5f, 12.0f});
     }
 
-    if (!options.interface)
-        return;
-    SceneObject& canvasObject = scene.CreateObject("Canvas");
-    canvasObject.AddComponent<engine::Canvas>();
-    const auto widget = [&](const char* name, SceneObject& parent, Vector2 anchorMin,
-                            Vector2 anchorMax, Vector2 pivot, Vector2 position,
-                            Vector2 size) -> SceneObject& {
-        SceneObject& o = scene.CreateObject(name, &parent);
-        auto& r = o.AddComponent<engine::UiRect>();
-        r.anchorMin = anchorMin;
-        r.anchorMax = anchorMax;
-        r.pivot = pivot;
-        r.anchoredPosition = position;
-        r.sizeDelta = size;
-        return o;
-    };
-    const auto image = [](SceneObject& o, Color c) -> engine::Image& {
-        auto& i = o.AddComponent<engine::Image>();
-        i.color = c;
-        return i;
-    };
-    const auto label = [](SceneObject& o, const char* s, float size, Color c,
-                          engine::TextAnchor anchor) -> engine::Text& {
-        auto& t = o.AddComponent<engine::Text>();
-        t.SetText(s);
-        t.fontSize = size;
-        t.color = c;
-        t.alignment = anchor;
-        return t;
-    };
-
-    SceneObject& top = widget("Top Bar", canvasObject, {0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 130});
-    image(top, {0.05f, 0.07f, 0.12f, 0.55f}).raycastTarget = false;
-    SceneObject& healthBack =
-        widget("Health", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {130, 14}, {300, 34});
-    image(healthBack, {0.2f, 0.05f, 0.05f, 0.9f});
-    SceneObject& healthFill =
-        widget("Fill", healthBack, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-6, -6});
-    auto& fill = image(healthFill, Color::FromBytes(90, 220, 90));
-    fill.fillMethod = engine::Image::FillMethod::Horizontal;
-    fill.SetFillAmount(0.7f);
-    label(widget("Level", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {130, -30}, {300, 40}), "Level 12",
-          30, Color::White(), engine::TextAnchor::MiddleLeft);
-    SceneObject& gauge = widget("Gauge", top, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {96, 96});
-    auto& radial = image(gauge, Color::FromBytes(255, 200, 40));
-    radial.sprite = Disc(64);
-    radial.fillMethod = engine::Image::FillMethod::Radial360;
-    radial.fillOrigin = engine::Image::FillOrigin::Top;
-    radial.SetFillAmount(0.65f);
-    auto& coins =
-        label(widget("Coins", top, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {260, 60}), "1234",
-              52, Color::FromBytes(255, 220, 80), engine::TextAnchor::MiddleRight);
-    coins.outlineColor = Color::FromBytes(60, 40, 10);
-
-    const auto button = [&](const char* name, const char* text, Vector2 position, Color c,
-                            bool interactable) {
-        SceneObject& b =
-            widget(name, canvasObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, position, {280, 110});
-        image(b, c);
-        b.AddComponent<engine::Button>().SetInteractable(interactable);
-        SceneObject& caption = widget("Caption", b, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
-        label(caption, text, 44, Color::White(), engine::TextAnchor::MiddleCenter);
-    };
-    button("Fire", "FIRE", {-160, 60}, Color::FromBytes(230, 70, 60), true);
-    button("Shop", "SHOP", {160, 60}, Color::FromBytes(60, 140, 230), false);
+    if (options.interface)
+        BuildDemoInterface(scene);
 }
 
 }  // namespace testsupport

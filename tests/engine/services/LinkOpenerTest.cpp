@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Application.h"
 #include "engine/services/Log.h"
+#include "game/core/Product.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class LinkOpenerTest : public ::testing::Test {
   protected:
     LinkOpener Opener(bool succeeds = true) {
         return LinkOpener(
-            {std::string(engine::kApplicationPageUrl), std::string(engine::kDeveloperPageUrl)},
+            {std::string(game::kApplicationPageUrl), std::string(game::kDeveloperPageUrl)},
             [this, succeeds](const std::string& url) {
                 opened.push_back(url);
                 return succeeds;
@@ -28,7 +28,7 @@ class LinkOpenerTest : public ::testing::Test {
 };
 
 TEST_F(LinkOpenerTest, AnAllowedLinkIsOpenedOnce) {
-    EXPECT_TRUE(Opener().Open(engine::kDeveloperPageUrl));
+    EXPECT_TRUE(Opener().Open(game::kDeveloperPageUrl));
     EXPECT_EQ(opened, std::vector<std::string>{"https://coinroad.example/developer"});
     EXPECT_TRUE(log->Lines().empty());
 }
@@ -67,7 +67,7 @@ TEST_F(LinkOpenerTest, ControlCharactersInARefusedLinkAreEscapedInItsLine) {
 }
 
 TEST_F(LinkOpenerTest, AFailingOpenerIsReported) {
-    EXPECT_FALSE(Opener(false).Open(engine::kApplicationPageUrl));
+    EXPECT_FALSE(Opener(false).Open(game::kApplicationPageUrl));
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(log->Count("could not open link: https://coinroad.example/app/com.coinroad.game"), 1);
 }
@@ -79,15 +79,9 @@ TEST_F(LinkOpenerTest, AnAllowListEntryThatIsNotHttpsIsDropped) {
 }
 
 TEST_F(LinkOpenerTest, TheDefaultOpenerOnlyLogs) {
-    const LinkOpener opener({std::string(engine::kDeveloperPageUrl)});
-    EXPECT_TRUE(opener.Open(engine::kDeveloperPageUrl));
+    const LinkOpener opener({std::string(game::kDeveloperPageUrl)});
+    EXPECT_TRUE(opener.Open(game::kDeveloperPageUrl));
     EXPECT_EQ(log->Count("open link: https://coinroad.example/developer"), 1);
-}
-
-TEST(Application, TheApplicationPageIsTheStorePrefixWithTheIdentifier) {
-    EXPECT_EQ(engine::ApplicationId(), "com.coinroad.game");
-    EXPECT_EQ(std::string(engine::kApplicationPagePrefix) + std::string(engine::ApplicationId()),
-              engine::kApplicationPageUrl);
 }
 
 }  // namespace

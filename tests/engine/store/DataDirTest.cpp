@@ -56,7 +56,7 @@ TEST(DataDir, DefaultFollowsXdgDataHomeOnlyWhenItIsAbsolute) {
     EnvVar home("HOME", "/home/runner");
     for (const Case& c : cases) {
         EnvVar xdg("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(engine::DefaultDataDir().lexically_normal(), fs::path(c.expected))
+        EXPECT_EQ(engine::DefaultDataDir("coinroad").lexically_normal(), fs::path(c.expected))
             << (c.xdg ? c.xdg : "(unset)");
     }
     EXPECT_EQ(engine::ProgressFile("/d"), fs::path("/d/progress.db"));

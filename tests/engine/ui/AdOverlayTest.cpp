@@ -4,6 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/services/SimulatedAdService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 
 using namespace engine;
@@ -19,7 +21,7 @@ TEST(AdOverlay, ShowsTheAdWithACountdownAndClosesIntoOneReward) {
     engine.AddSystem(&ads);
     engine.AddSystem(&ui);
     engine.scenes().AddScene([](Scene& s) { s.CreateObject("level"); });
-    AdOverlay& overlay = CreateAdOverlay(engine.scene());
+    AdOverlay& overlay = CreateAdOverlay(engine.scene(), {"Ad", "Ad", "Watch", "Close"});
     int rewards = 0;
     ads.SubscribeRewardedVideoCompleted([&](std::string_view, std::string_view) { ++rewards; });
     auto frames = [&](float seconds) {
@@ -47,6 +49,14 @@ TEST(AdOverlay, ShowsTheAdWithACountdownAndClosesIntoOneReward) {
     EXPECT_EQ(rewards, 1);
     EXPECT_FALSE(overlay.panelShown());
     EXPECT_TRUE(overlay.bannerShown());
+
+    // The banner goes where the service says, whichever service that is.
+    ads.ShowBanner(BannerPosition::Top);
+    frames(0.1f);
+    const Transform* banner = overlay.transform().Find("banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->gameObject().GetComponent<UiRect>()->ReferenceRect().yMax(),
+              Canvas::kReferenceHeight);
 
     // It stays through scene loads and goes back on top.
     engine.LoadNow(0);

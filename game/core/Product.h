@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace engine {
+namespace game {
 
 // Who this application is to the outside world, and the pages the start screen links to.
 inline constexpr std::string_view kApplicationId = "com.coinroad.game";
@@ -21,4 +21,7 @@ constexpr std::string_view ApplicationId() {
     return kApplicationId;
 }
 
-}  // namespace engine
+// The window's title, and the folder under the user's data directory that holds progress.
+inline constexpr std::string_view kProductName = "coinroad";
+
+}  // namespace game
