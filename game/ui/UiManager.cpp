@@ -7,7 +7,6 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/services/Application.h"
 #include "engine/services/LinkOpener.h"
 #include "engine/services/Log.h"
 #include "engine/store/KeyValueStore.h"
@@ -15,6 +14,7 @@
 #include "game/GameEvents.h"
 #include "game/ads/EasyAdsManger.h"
 #include "game/core/Gameplay.h"
+#include "game/core/Product.h"
 #include "game/player/PlayerAnimationManager.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/MultiTextController.h"
@@ -174,14 +174,13 @@ void UiManager::newCollected(engine::Vector3 pos, float value) {
 
 void UiManager::Rate() {
     if (auto* links = engine().Find<engine::LinkOpener>()) {
-        links->Open(std::string(engine::kApplicationPagePrefix) +
-                    std::string(engine::ApplicationId()));
+        links->Open(std::string(kApplicationPagePrefix) + std::string(ApplicationId()));
     }
 }
 
 void UiManager::more() {
     if (auto* links = engine().Find<engine::LinkOpener>())
-        links->Open(engine::kDeveloperPageUrl);
+        links->Open(kDeveloperPageUrl);
 }
 
 void UiManager::HealthBarFill(float i) {

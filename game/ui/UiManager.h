@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/draw/Texture.h"
 #include "engine/math/Vector3.h"
-#include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Template.h"
