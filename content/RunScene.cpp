@@ -18,6 +18,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/UvCut.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/combat/ForAnimationEvent.h"
 #include "game/core/CameraController.h"
 #include "game/core/ElementAnalysis.h"
 #include "game/core/Gameplay.h"
@@ -191,7 +192,10 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     director.mainCamera = &camera;
 
     engine::SceneObject& player = scene.CreateObject("Player");
-    [[maybe_unused]] const RunnerParts runnerParts = BuildRunner(scene, player);
+    const RunnerParts runnerParts = BuildRunner(scene, player);
+    // The runner's animations drive the run: the end of a trash attack lets it go on.
+    if (runnerParts.body != nullptr)
+        runnerParts.body->AddComponent<game::ForAnimationEvent>();
     // The rigid body sits on the runner's own object, so the contacts of the body's collider
     // (which steers sideways with the body) reach the runner's components.
     player.AddComponent<engine::Rigidbody>().SetKinematic(true);
