@@ -9,8 +9,11 @@
 #include "content/Runner.h"
 #include "content/Scenery.h"
 #include "content/Scenes.h"
+#include "content/Sounds.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LaneTexture.h"
@@ -24,7 +27,11 @@
 #include "game/core/Gameplay.h"
 #include "game/core/Level.h"
 #include "game/core/Tags.h"
+#include "game/player/BodyPartController.h"
+#include "game/player/PlayerAnimationManager.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerFinancialStateManager.h"
+#include "game/player/SoundManger.h"
 #include "game/road/GroupPath.h"
 #include "game/road/RoadSectionBuilder.h"
 #include "game/ui/SaveKeys.h"
@@ -193,9 +200,11 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
 
     engine::SceneObject& player = scene.CreateObject("Player");
     const RunnerParts runnerParts = BuildRunner(scene, player);
-    // The runner's animations drive the run: the end of a trash attack lets it go on.
-    if (runnerParts.body != nullptr)
-        runnerParts.body->AddComponent<game::ForAnimationEvent>();
+    runnerParts.body->AddComponent<game::BodyPartController>();
+    runnerParts.body->AddComponent<game::ForAnimationEvent>().Enemy = false;
+    player.AddComponent<game::PlayerAnimationManager>();
+    auto& ladder = player.AddComponent<game::PlayerFinancialStateManager>();
+    ladder.statusText = runnerParts.status;
     // The rigid body sits on the runner's own object, so the contacts of the body's collider
     // (which steers sideways with the body) reach the runner's components.
     player.AddComponent<engine::Rigidbody>().SetKinematic(true);
@@ -206,6 +215,13 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     auto& runner = player.AddComponent<game::PlayerController>();
     runner.mainCamera = &camera;
     runner.FollowCam = &target;
+
+    engine::SceneObject& sounds = scene.CreateObject("Sounds");
+    sounds.AddComponent<engine::AudioSource>();
+    auto& soundManager = sounds.AddComponent<game::SoundManger>();
+    soundManager.Cash = GameSounds().Get("coin");
+    soundManager.Trash = GameSounds().Get("hurt");
+    soundManager.Win = GameSounds().Get("win");
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/RunScene.h"
+#include "content/Sounds.h"
 #include "engine/Engine.h"
 #include "game/ads/EasyAdsManger.h"
 #include "game/ui/LoadingScreen.h"
@@ -15,6 +16,7 @@ namespace {
 // and hands over to the run scene.
 void BuildLoadingScene(engine::Scene& scene) {
     scene.CreateObject("EasyAdsManger").AddComponent<game::EasyAdsManger>();
+    BuildMusic(scene);
     scene.CreateObject("Loading").AddComponent<game::LoadingScreen>();
 }
 
