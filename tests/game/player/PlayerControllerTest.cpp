@@ -118,3 +118,46 @@ TEST_F(Steering, MoveToAndTheFirstRunnerStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A runner travelling along its heading with the camera riding behind it, as in a run: the
+// finger's sideways travel is measured along the runner's own right.
+TEST(SteeringOnAnyHeading, AStillFingerHoldsTheLineAndADragMovesTheSameWay) {
+    float offsetAtZero = 0.f;
+    for (float heading : {0.f, 90.f, 270.f}) {
+        SCOPED_TRACE(heading);
+        engine::Engine engine;
+        engine::ScriptedInputSource input(&engine.input());
+        engine.input().SetSource(&input);
+        engine::Scene& scene = engine.scene();
+        engine::SceneObject& player = scene.CreateObject("Player");
+        engine::SceneObject& body = scene.CreateObject("body", &player);
+        engine::SceneObject& camObject = scene.CreateObject("camera", &player);
+        camObject.transform().SetLocalPosition({0, 4, -6});
+        auto& runner = player.AddComponent<PlayerController>();
+        runner.mainCamera = &camObject.AddComponent<engine::Camera>();
+        player.transform().SetPositionAndRotation({30, 0, -40},
+                                                  engine::Quaternion::Euler(0, heading, 0));
+        const auto step = [&] {
+            engine.Frame(1.f / 45.f);
+            player.transform().Translate(player.transform().forward() * 0.3f);
+            runner.DoFrame();
+        };
+        step();
+        input.PointerDown(input.frame(), {360, 640});
+        for (int i = 0; i < 40; ++i)
+            step();
+        EXPECT_NEAR(body.transform().localPosition().x, 0.f, 1e-3f) << "a still finger";
+        input.PointerMove(input.frame(), {400, 640});
+        step();
+        step();
+        const float offset = body.transform().localPosition().x;
+        EXPECT_GT(offset, 0.1f) << "right on the screen is the runner's right";
+        if (heading == 0.f)
+            offsetAtZero = offset;
+        EXPECT_NEAR(offset, offsetAtZero, 1e-3f);
+    }
+}
+
+}  // namespace
