@@ -104,8 +104,6 @@ void BM_GetDirectionAtTime(benchmark::State& state) {
 }
 BENCHMARK(BM_GetDirectionAtTime);
 
-engine::Transform* g_runner = nullptr;
-
 // A level of three such sections, the runner moved at 5 units a second, 60 frames a second;
 // hand-overs (and the fog change) fall within the run.
 void BM_LevelDoFrame(benchmark::State& state) {
@@ -115,18 +113,16 @@ void BM_LevelDoFrame(benchmark::State& state) {
     auto& level = root.AddComponent<game::Level>();
     for (int i = 0; i < 3; ++i)
         AddSection(scene, &root);
-    g_runner = &scene.CreateObject("Player").transform();
-    game::Level::runnerTarget = [] { return g_runner; };
+    engine::Transform* runner = &scene.CreateObject("Player").transform();
     level.ValidateLevelPart();
     level.Init();
     eng.clock().Tick(1.0f / 60.0f);
     {
         AllocationCounter allocations(state);
         for (auto _ : state)
-            level.DoFrame();
+            level.DoFrame(runner);
     }
     state.counters["handOvers"] = static_cast<double>(level.iPath);
-    game::Level::runnerTarget = nullptr;
 }
 BENCHMARK(BM_LevelDoFrame);
 

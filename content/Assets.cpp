@@ -1,6 +1,7 @@
 #include "content/Assets.h"
 
 #include <map>
+#include <tuple>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -9,19 +10,24 @@
 namespace content {
 
 namespace {
-std::map<std::string, std::shared_ptr<engine::Material>>& MaterialTable() {
-    static std::map<std::string, std::shared_ptr<engine::Material>> table;
+// By name and colour: two looks may share a name (a figure's "skin" in another tone), and each
+// must get its own colour.
+using MaterialKey = std::tuple<std::string, float, float, float, float>;
+
+std::map<MaterialKey, std::shared_ptr<engine::Material>>& MaterialTable() {
+    static std::map<MaterialKey, std::shared_ptr<engine::Material>> table;
     return table;
 }
 }  // namespace
 
 std::shared_ptr<engine::Material> Assets::Material(const std::string& name, engine::Color color) {
     auto& table = MaterialTable();
-    auto it = table.find(name);
+    MaterialKey key{name, color.r, color.g, color.b, color.a};
+    auto it = table.find(key);
     if (it != table.end())
         return it->second;
     auto material = engine::Material::Create(name, color);
-    table.emplace(name, material);
+    table.emplace(std::move(key), material);
     return material;
 }
 

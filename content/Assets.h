@@ -25,7 +25,8 @@ struct Assets {
     engine::SharedMesh capsule;
     engine::SharedMesh plane;
 
-    // One material per name, made on first use with the given colour.
+    // One material per name and colour, made on first use. The same name in another colour is
+    // another material.
     std::shared_ptr<engine::Material> Material(const std::string& name, engine::Color color);
 };
 

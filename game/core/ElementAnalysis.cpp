@@ -14,27 +14,45 @@
 
 namespace game {
 
+namespace {
+
+// INT32_MIN stands for "absent or not an integer": GetInt answers the default for both.
+int32_t StoredIndex(const engine::KeyValueStore* store) {
+    return store != nullptr ? store->GetInt(save::CurrentLevel, INT32_MIN) : INT32_MIN;
+}
+
+}  // namespace
+
 int ElementAnalysis::getCurrentLeveIndex() const {
     const engine::KeyValueStore* store = engine().store();
-    if (store == nullptr)
-        return 0;
-    const int32_t value = store->GetInt(save::CurrentLevel, INT32_MIN);
+    const int32_t value = StoredIndex(store);
     if (value != INT32_MIN)
         return value;
-    if (store->HasKey(save::CurrentLevel)) {
+    if (store != nullptr && store->HasKey(save::CurrentLevel)) {
         engine::Log::Error("saved \"CurrentLevel\" is not an integer; using layout 0");
     }
     return 0;
 }
 
+int ElementAnalysis::WrapLayoutIndex(int stored, int count) {
+    if (count <= 0)
+        return stored;
+    return ((stored % count) + count) % count;
+}
+
+int ElementAnalysis::SavedLayoutIndex(const engine::KeyValueStore* store, int count) {
+    const int32_t value = StoredIndex(store);
+    return WrapLayoutIndex(value != INT32_MIN ? value : 0, count);
+}
+
 int ElementAnalysis::LayoutIndex() const {
     const int count = static_cast<int>(groupPaths.size());
     const int stored = getCurrentLeveIndex();
-    if (count == 0 || (stored >= 0 && stored < count))
-        return stored;
-    const int wrapped = ((stored % count) + count) % count;
-    engine::Log::Error("saved \"CurrentLevel\" " + std::to_string(stored) + " is outside 0.." +
-                       std::to_string(count - 1) + "; using layout " + std::to_string(wrapped));
+    const int wrapped = WrapLayoutIndex(stored, count);
+    if (wrapped != stored) {
+        engine::Log::Error("saved \"CurrentLevel\" " + std::to_string(stored) + " is outside 0.." +
+                           std::to_string(count - 1) + "; using layout " + std::to_string(wrapped));
+    }
     return wrapped;
 }
 

@@ -5,6 +5,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
+namespace engine {
+class KeyValueStore;
+}
+
 namespace game {
 
 class Element;
@@ -33,6 +37,12 @@ class ElementAnalysis : public engine::Component {
     // The template the saved index picks. An index outside the list wraps into it (one error
     // line says so): a stored value from a damaged or hand-edited save must still give a run.
     int LayoutIndex() const;
+    // The rule LayoutIndex follows: inside 0..count-1 an index stands, outside it wraps in.
+    // With no templates it stands as it is.
+    static int WrapLayoutIndex(int stored, int count);
+    // The template a run over `count` of them plays from what the store holds, read without a
+    // word: for dressing the scene before the generator builds (and reports on) the level.
+    static int SavedLayoutIndex(const engine::KeyValueStore* store, int count);
 };
 
 }  // namespace game

@@ -77,9 +77,9 @@ void Gameplay::Init() {
 
 void Gameplay::DoFrame() {
     Level* l = level.get();
-    if (!finished_ && l != nullptr)
-        l->DoFrame();
     PlayerController* runner = character.get();
+    if (!finished_ && l != nullptr)
+        l->DoFrame(runner != nullptr ? &runner->transform() : nullptr);
     if (runner == nullptr)
         return;
     runner->DoFrame();

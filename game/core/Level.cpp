@@ -46,7 +46,7 @@ void Level::Init() {
     }
 }
 
-void Level::DoFrame() {
+void Level::DoFrame(engine::Transform* runner) {
     LevelPart* part = CurrentPart();
     if (part == nullptr)
         return;
@@ -71,7 +71,6 @@ void Level::DoFrame() {
             StartFogChange();
         return;
     }
-    engine::Transform* runner = runnerTarget != nullptr ? runnerTarget() : nullptr;
     if (runner == nullptr)
         return;
     const float f = partLength > 0.0f ? travelDistance / partLength : 0.0f;

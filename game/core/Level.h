@@ -20,12 +20,6 @@ namespace game {
 // over. Scenery is shown only around the current part.
 class Level final : public engine::Component {
   public:
-    // Where DoFrame puts the runner. The runner's controller installs a lookup of its own
-    // object, which is asked afresh every frame; while none is installed, or it answers null,
-    // the level travels without moving anybody.
-    using RunnerLookup = engine::Transform* (*)();
-    static inline RunnerLookup runnerTarget = nullptr;
-
     int snakeLength = 0;
     float flySpeedMultiply = 2.0f;
     std::vector<engine::Ref<LevelPart>> levelParts;
@@ -49,7 +43,9 @@ class Level final : public engine::Component {
     float GlobalTravelDistance() const { return totalPartTravelDistance + travelDistance; }
 
     void Init();
-    void DoFrame();
+    // Travels on and places `runner` on the road; with a null runner it travels without
+    // moving anybody.
+    void DoFrame(engine::Transform* runner);
     // Links the parts and lays each at the end of the one before, turned to where it leaves.
     void ValidateLevelPart();
     void RefreshEnvironment();

@@ -47,11 +47,6 @@ void PlayerController::OnCreate() {
         instance = this;
     playerFinancialState = GetComponent<PlayerFinancialStateManager>();
     playerAnimationManager = GetComponent<PlayerAnimationManager>();
-    // The level places whoever is the live runner at the moment it asks.
-    Level::runnerTarget = []() -> engine::Transform* {
-        PlayerController* runner = instance.get();
-        return runner != nullptr ? &runner->transform() : nullptr;
-    };
 }
 
 void PlayerController::OnDestroyed() {

@@ -74,9 +74,13 @@ TEST_F(GameplayRun, TimedSpeedChangesReturnToThePartSpeed) {
     fixture->Frame(4 * 60);
     EXPECT_FLOAT_EQ(director.Speed(), 10.f);
 
-    director.finish();
-    director.Land();
-    EXPECT_TRUE(director.Finished());
+    // Landing and finishing each stop a run that is under way.
+    for (void (Gameplay::*end)() : {&Gameplay::Land, &Gameplay::finish}) {
+        director.startPlay();
+        ASSERT_FALSE(director.Finished());
+        (director.*end)();
+        EXPECT_TRUE(director.Finished());
+    }
 }
 
 TEST(Gameplay, ALevelTemplateIsCopiedWithoutTheGenerator) {

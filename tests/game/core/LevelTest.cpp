@@ -34,8 +34,6 @@ class CountingPath final : public GroupPath {
     int exits = 0;
 };
 
-engine::Ref<SceneObject> g_runner;
-
 // A level of road sections below one root, each with its own scenery, and a runner for the
 // level to move. Every frame advances the travel by exactly `kStep` (0.5 s at speed 2).
 class LevelRig {
@@ -47,14 +45,8 @@ class LevelRig {
         level = &root->AddComponent<Level>();
         level->speed = 2.0f;
         runner = &scene().CreateObject("Player");
-        g_runner = runner;
-        Level::runnerTarget = [] {
-            SceneObject* o = g_runner.get();
-            return o != nullptr ? &o->transform() : nullptr;
-        };
         eng.clock().Tick(0.5f);
     }
-    ~LevelRig() { Level::runnerTarget = nullptr; }
     LevelRig(const LevelRig&) = delete;
     LevelRig& operator=(const LevelRig&) = delete;
 
@@ -78,6 +70,8 @@ class LevelRig {
         for (int i = 0; i < count; ++i)
             AddPart({{0, 0, 0}, {0, 0, 10}});
     }
+    // One frame of the director's: the level moves the runner.
+    void Step() { level->DoFrame(&runner->transform()); }
     void Start() {
         level->ValidateLevelPart();
         level->Init();
@@ -138,7 +132,7 @@ TEST_F(LevelTest, ValidateLaysEachPartAtTheEndOfTheOneBefore) {
 TEST_F(LevelTest, EachFrameMovesTheRunnerAlongTheCurrentPart) {
     AddPart({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}});
     Start();
-    level->DoFrame();
+    Step();
     EXPECT_EQ(level->TravelDistance(), 5.0f + kStep);
     const float f = 6.0f / parts[0]->Length();
     EXPECT_EQ(runner->transform().position(), parts[0]->GetPointAtTime(f));
@@ -151,7 +145,7 @@ TEST_F(LevelTest, HandOverDropsTheOvershootAndDoesNotMoveTheRunner) {
     level->travelDistance = 10.0f;
     runner->transform().SetPosition({-7, -7, -7});
 
-    level->DoFrame();  // 11 > 10.5
+    Step();  // 11 > 10.5
     EXPECT_EQ(level->iPath, 1);
     EXPECT_EQ(level->TravelDistance(), 0.0f);
     EXPECT_EQ(level->totalPartTravelDistance, 10.5f);
@@ -159,7 +153,7 @@ TEST_F(LevelTest, HandOverDropsTheOvershootAndDoesNotMoveTheRunner) {
     EXPECT_EQ(parts[0]->exits, 1);
     EXPECT_EQ(parts[1]->enters, 1);
 
-    level->DoFrame();
+    Step();
     EXPECT_EQ(level->GlobalTravelDistance(), 11.5f);
     EXPECT_TRUE(Near(runner->transform().position(), parts[1]->GetPointAtTime(kStep / 10.5f)));
     EXPECT_TRUE(Near(runner->transform().position(), {0, 0, 10 + kStep * 10.0f / 10.5f}));
@@ -169,7 +163,7 @@ TEST_F(LevelTest, ATravelOfExactlyThePartsLengthStaysOnItsEnd) {
     AddStraightParts(2);
     Start();
     level->travelDistance = 9.5f;
-    level->DoFrame();
+    Step();
     EXPECT_EQ(level->iPath, 0);
     EXPECT_EQ(level->TravelDistance(), 10.5f);
     EXPECT_EQ(runner->transform().position(), parts[0]->GetPointAtTime(1.0f));
@@ -181,10 +175,10 @@ TEST_F(LevelTest, SceneryShowsAroundTheCurrentPartOnly) {
     Start();
     EXPECT_EQ(SceneryShown(), (std::vector<bool>{true, true, false}));
     level->travelDistance = 10.5f;
-    level->DoFrame();
+    Step();
     EXPECT_EQ(SceneryShown(), (std::vector<bool>{false, true, true}));
     level->travelDistance = 10.5f;
-    level->DoFrame();
+    Step();
     EXPECT_EQ(SceneryShown(), (std::vector<bool>{false, false, true}));
 }
 
@@ -205,7 +199,7 @@ TEST(LevelFog, EasesTowardTheNearPairOnEnteringTheSecondToLastPart) {
             EXPECT_EQ(rig.eng.tweens().RunningCount(), part >= 1 && c.starts ? 1u : 0u)
                 << c.parts << " parts, on part " << part;
             rig.level->travelDistance = 10.5f;
-            rig.level->DoFrame();
+            rig.Step();
         }
         rig.eng.tweens().Advance(2.0f);
         if (c.starts) {
@@ -223,9 +217,9 @@ TEST_F(LevelTest, FogChangeLeavesEqualFogAloneAndNeedsNoRenderSettings) {
     AddStraightParts(3);
     Start();
     level->travelDistance = 10.5f;
-    level->DoFrame();
+    Step();
     level->travelDistance = 10.5f;
-    level->DoFrame();
+    Step();
     ASSERT_EQ(eng.tweens().RunningCount(), 1u);
     eng.tweens().Advance(1.0f);  // no fog service: the step does nothing
 
@@ -246,16 +240,16 @@ TEST_F(LevelTest, PastTheLastPartTheRunnerStartsThatPartAgain) {
     AddStraightParts(2);
     Start();
     level->travelDistance = 10.5f;
-    level->DoFrame();
+    Step();
     level->travelDistance = 10.5f;
-    level->DoFrame();
+    Step();
     EXPECT_EQ(level->iPath, 2);
     EXPECT_EQ(level->CurrentPart(), parts[1]);
     EXPECT_EQ(parts[1]->enters, 2);
     EXPECT_EQ(parts[1]->exits, 1);
     EXPECT_EQ(level->totalPartTravelDistance, 21.0f);
 
-    level->DoFrame();
+    Step();
     EXPECT_TRUE(Near(runner->transform().position(), {0, 0, 10 + kStep * 10.0f / 10.5f}));
 }
 
@@ -263,12 +257,12 @@ TEST_F(LevelTest, AtSpeedZeroTheRunnerIsHeldInPlaceEveryFrame) {
     AddStraightParts(1);
     Start();
     level->updateSpeedValue(0.0f);
-    level->DoFrame();
+    Step();
     const Vector3 held = runner->transform().position();
     EXPECT_TRUE(Near(held, {0, 0, 5 * 10.0f / 10.5f}));
     for (int i = 0; i < 3; ++i) {
         runner->transform().SetPosition({1, 2, 3});
-        level->DoFrame();
+        Step();
         EXPECT_EQ(runner->transform().position(), held);
     }
 }
@@ -278,7 +272,7 @@ TEST_F(LevelTest, UnbuildablePartsAndBadNumbersNeverReachTheRunner) {
     AddStraightParts(1);
     Start();
     EXPECT_EQ(level->TravelTime(), 0.0f);
-    level->DoFrame();  // passes the empty part at once
+    Step();  // passes the empty part at once
     EXPECT_EQ(level->CurrentPart(), parts[1]);
 
     level->updateSpeedValue(std::numeric_limits<float>::quiet_NaN());
@@ -286,12 +280,12 @@ TEST_F(LevelTest, UnbuildablePartsAndBadNumbersNeverReachTheRunner) {
     level->ThrowBack(std::numeric_limits<float>::infinity());
     level->ThrowBack(100.0f);
     EXPECT_EQ(level->TravelDistance(), 0.0f);
-    level->DoFrame();
+    Step();
     EXPECT_TRUE(Near(runner->transform().position(), {0, 0, kStep * 10.0f / 10.5f}));
 
     // Travel that is not a number is held at the start of the part.
     level->travelDistance = std::numeric_limits<float>::quiet_NaN();
-    level->DoFrame();
+    Step();
     EXPECT_TRUE(engine::IsFinite(runner->transform().position()));
     EXPECT_TRUE(engine::IsUnit(runner->transform().rotation()));
 }
@@ -300,7 +294,7 @@ TEST_F(LevelTest, ALevelWithoutPartsDoesNothing) {
     Start();
     EXPECT_EQ(level->CurrentPart(), nullptr);
     EXPECT_EQ(level->TravelTime(), 0.0f);
-    level->DoFrame();
+    Step();
     EXPECT_EQ(level->TravelDistance(), 5.0f);
     EXPECT_EQ(runner->transform().position(), Vector3{});
 }
