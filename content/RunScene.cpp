@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/CameraRig.h"
 #include "content/Figures.h"
 #include "content/RoadItems.h"
 #include "content/Runner.h"
@@ -20,9 +21,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/UvCut.h"
-#include "engine/store/KeyValueStore.h"
 #include "game/combat/ForAnimationEvent.h"
-#include "game/core/CameraController.h"
 #include "game/core/ElementAnalysis.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Level.h"
@@ -34,7 +33,6 @@
 #include "game/player/SoundManger.h"
 #include "game/road/GroupPath.h"
 #include "game/road/RoadSectionBuilder.h"
-#include "game/ui/SaveKeys.h"
 
 namespace content {
 
@@ -173,9 +171,10 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     for (size_t i = 0; i < content.layouts.size(); ++i) {
         generator.groupPaths.push_back(SectionTemplate(content.layouts[i], static_cast<int>(i)));
     }
-    const engine::KeyValueStore* store = engine.store();
-    const int saved = store != nullptr ? store->GetInt(game::save::CurrentLevel, 0) : 0;
-    const game::EnvironmentTheme theme = ThemeFor(saved);
+    // The theme follows the layout the run will play, so a stored index past the end that
+    // wraps onto a layout also takes that layout's look.
+    const game::EnvironmentTheme theme = ThemeFor(game::ElementAnalysis::SavedLayoutIndex(
+        engine.store(), static_cast<int>(content.layouts.size())));
     generator.levelTemplate =
         engine::Template("Level", [theme](engine::Scene& s) -> engine::SceneObject& {
             engine::SceneObject& level = s.CreateObject("Level");
@@ -186,16 +185,13 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     if (auto* settings = engine.Find<engine::RenderSettings>())
         ApplyThemeLook(theme, *settings);
 
-    engine::SceneObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.SetFieldOfView(50.f);
-    camera.SetClipPlanes(0.3f, 400.f);
     // The follow point rides behind the runner and turns with the road, so the camera needs
     // no offset of its own: a world-axis offset would swing the runner off-centre in bends.
-    auto& follow = cameraObject.AddComponent<game::CameraController>();
-    cameraObject.transform().SetPosition(kCameraPlace);
-    director.cameraController = &follow;
+    const CameraRig rig = BuildCameraRig(scene, kCameraPlace);
+    engine::Camera& camera = *rig.camera;
+    camera.SetFieldOfView(50.f);
+    camera.SetClipPlanes(0.3f, 400.f);
+    director.cameraController = rig.follow;
     director.mainCamera = &camera;
 
     engine::SceneObject& player = scene.CreateObject("Player");

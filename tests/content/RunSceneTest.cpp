@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/Log.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Tags.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/SaveKeys.h"
 #include "support/RunFixture.h"
 
 namespace {
@@ -92,6 +96,43 @@ TEST(RunScene, RichDressesTheRunnerFromRagsToATopHat) {
             poorest = top();
     }
     EXPECT_NE(top(), poorest);
+}
+
+}  // namespace
+
+namespace {
+
+struct Built {
+    int layout = -1;
+    game::EnvironmentTheme theme{};
+};
+
+Built RunWithStoredLevel(int32_t stored) {
+    testsupport::RunFixture fixture({testsupport::StraightLayout(30),
+                                     testsupport::StraightLayout(30),
+                                     testsupport::StraightLayout(30)});
+    fixture.store->SetInt(game::save::CurrentLevel, stored);
+    engine::ScopedLogCapture quiet;
+    fixture.Load();
+    fixture.Frame();
+    auto* generator = fixture.engine().scene().FindObjectOfType<game::ElementAnalysis>();
+    auto* director = fixture.engine().scene().FindObjectOfType<game::Gameplay>();
+    if (generator == nullptr || director == nullptr || director->GetLevel() == nullptr) {
+        ADD_FAILURE() << "no level built for stored level " << stored;
+        return {};
+    }
+    return {generator->builtLayout, director->GetLevel()->theme};
+}
+
+TEST(RunScene, AStoredLevelPastTheLayoutsLooksLikeTheLayoutItWrapsOnto) {
+    // Three layouts: each stored index and the one it wraps to.
+    for (const auto& [stored, wrapped] :
+         {std::pair{4, 1}, std::pair{-2, 1}, std::pair{5, 2}, std::pair{2, 2}}) {
+        const Built stray = RunWithStoredLevel(stored);
+        const Built plain = RunWithStoredLevel(wrapped);
+        EXPECT_EQ(stray.layout, wrapped) << stored;
+        EXPECT_EQ(stray.theme, plain.theme) << stored;
+    }
 }
 
 }  // namespace
