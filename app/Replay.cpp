@@ -1,13 +1,15 @@
 #include "app/Replay.h"
 
+#include "app/LineReader.h"
 #include "app/WrittenFile.h"
+#include "engine/services/Printable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace app {
@@ -75,65 +77,102 @@ bool Replay::Save(const std::string& path, std::string* error) const {
     return WriteWholeFile(path, Text(), error);
 }
 
-bool Replay::Load(const std::string& path, Replay& out, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read replay " + path + ": " + std::strerror(errno);
+namespace {
+
+constexpr LineReader::Limits kReplayLines{1024, 3000};
+
+// Whether a line has the shape of a frame, to tell a wrong frame count from other junk.
+bool LooksLikeFrame(const std::vector<std::string>& words) {
+    return words.size() == 5 + engine::kMaxAxes;
+}
+
+bool ParseFrame(const std::vector<std::string>& words, engine::InputFrame& f) {
+    int held = 0;
+    unsigned long buttons = 0;
+    unsigned long long keys = 0;
+    if (!LooksLikeFrame(words) || !ParseInt(words[0], held) || (held != 0 && held != 1) ||
+        !ParseFloat(words[1], f.pointerPosition.x) || !ParseFloat(words[2], f.pointerPosition.y) ||
+        !ParseInt(words[3], buttons) || !ParseInt(words[4], keys) ||
+        buttons >> engine::kMaxButtons != 0 ||
+        (engine::kKeyCount < 64 && keys >> engine::kKeyCount != 0)) {
         return false;
     }
-    int lineNo = 0;
+    f.pointerHeld = held == 1;
+    f.buttons = std::bitset<engine::kMaxButtons>(buttons);
+    f.keys = std::bitset<engine::kKeyCount>(keys);
+    for (size_t a = 0; a < static_cast<size_t>(engine::kMaxAxes); ++a) {
+        if (!ParseFloat(words[5 + a], f.axes[a]))
+            return false;
+    }
+    return true;
+}
+
+bool Read(LineReader& in, const std::string& name, Replay& out, std::string* error) {
     auto fail = [&](const std::string& why) {
-        *error = "replay " + path + " line " + std::to_string(lineNo) + ": " + why;
+        *error = "replay " + engine::Printable(name, 1024) + " line " +
+                 std::to_string(std::max(in.lineNumber(), 1)) + ": " + why;
         return false;
     };
     std::string line;
+    // A read error (a line too long, a stalled pipe) is the whole story.
     auto next = [&]() {
-        ++lineNo;
-        return static_cast<bool>(std::getline(in, line));
+        const LineReader::Got got = in.Next(line);
+        if (got == LineReader::Got::Error) {
+            fail(in.problem());
+            return LineReader::Got::Error;
+        }
+        return got;
     };
+    const auto shown = [&]() { return "\"" + engine::Printable(line) + "\""; };
 
     Replay r;
-    if (!next())
+    LineReader::Got got = next();
+    if (got == LineReader::Got::Error)
+        return false;
+    if (got == LineReader::Got::End)
         return fail("empty file, not a replay");
     auto words = Words(line);
-    if (words.size() != 2 || words[0] != kMagic)
-        return fail("not a replay file");
     int version = 0;
-    if (!ParseInt(words[1], version))
+    if (words.size() != 2 || words[0] != kMagic || !ParseInt(words[1], version))
         return fail("not a replay file");
-    if (version != kVersion) {
+    if (version != Replay::kVersion) {
         return fail("made by replay version " + words[1] + "; this build reads version " +
-                    std::to_string(kVersion));
+                    std::to_string(Replay::kVersion));
     }
 
     size_t count = 0;
-    bool haveSeed = false, haveFrameTime = false, haveFrames = false;
+    bool haveSeed = false, haveLevel = false, haveFrameTime = false, haveFrames = false;
     while (!haveFrames) {
-        if (!next())
+        if ((got = next()) == LineReader::Got::Error)
+            return false;
+        if (got == LineReader::Got::End)
             return fail("truncated: the header ends early");
         words = Words(line);
         if (words.size() != 2)
-            return fail("expected a header field, found \"" + line + "\"");
+            return fail("expected a header field, found " + shown());
         const std::string& key = words[0];
+        bool* seen = key == "seed"        ? &haveSeed
+                     : key == "level"     ? &haveLevel
+                     : key == "frametime" ? &haveFrameTime
+                     : key == "frames"    ? &haveFrames
+                                          : nullptr;
+        if (seen == nullptr)
+            return fail("unknown header field \"" + engine::Printable(key) + "\"");
+        if (*seen)
+            return fail("the header gives " + key + " twice");
+        *seen = true;
         if (key == "seed") {
             if (!ParseInt(words[1], r.seed))
                 return fail("seed is not a whole number");
-            haveSeed = true;
         } else if (key == "level") {
             if (!ParseInt(words[1], r.level))
                 return fail("level is not a whole number");
             r.hasLevel = true;
         } else if (key == "frametime") {
-            if (!ParseFloat(words[1], r.frameTime) || r.frameTime <= 0.f || r.frameTime > 1.f) {
+            if (!ParseFloat(words[1], r.frameTime) || r.frameTime <= 0.f || r.frameTime > 1.f)
                 return fail("frametime must be a number of seconds in (0, 1]");
-            }
-            haveFrameTime = true;
-        } else if (key == "frames") {
-            if (!ParseInt(words[1], count))
-                return fail("frames is not a whole number");
-            haveFrames = true;
-        } else {
-            return fail("unknown header field \"" + key + "\"");
+        } else if (!ParseInt(words[1], count)) {
+            return fail("frames is not a whole number");
         }
     }
     if (!haveSeed)
@@ -143,40 +182,62 @@ bool Replay::Load(const std::string& path, Replay& out, std::string* error) {
 
     // Grow as lines arrive, so a lying frame count cannot ask for a huge block up front.
     for (size_t i = 0; i < count; ++i) {
-        if (!next())
+        if ((got = next()) == LineReader::Got::Error)
+            return false;
+        if (got == LineReader::Got::End) {
             return fail("truncated: " + std::to_string(i) + " of " + std::to_string(count) +
                         " frames");
-        // A last line with no newline is what a cut-off file looks like.
-        const char* malformed =
-            in.eof() ? "truncated: the last frame is cut off" : "malformed frame";
-        words = Words(line);
-        if (words.size() != 5 + engine::kMaxAxes)
-            return fail(malformed);
-        engine::InputFrame f;
-        int held = 0;
-        unsigned long buttons = 0;
-        unsigned long long keys = 0;
-        if (!ParseInt(words[0], held) || (held != 0 && held != 1) ||
-            !ParseFloat(words[1], f.pointerPosition.x) ||
-            !ParseFloat(words[2], f.pointerPosition.y) || !ParseInt(words[3], buttons) ||
-            !ParseInt(words[4], keys) || buttons >> engine::kMaxButtons != 0 ||
-            (engine::kKeyCount < 64 && keys >> engine::kKeyCount != 0)) {
-            return fail(malformed);
         }
-        f.pointerHeld = held == 1;
-        f.buttons = std::bitset<engine::kMaxButtons>(buttons);
-        f.keys = std::bitset<engine::kKeyCount>(keys);
-        for (int a = 0; a < engine::kMaxAxes; ++a) {
-            if (!ParseFloat(words[5 + static_cast<size_t>(a)], f.axes[static_cast<size_t>(a)])) {
-                return fail(malformed);
-            }
+        if (line == "end") {
+            return fail("the header says " + std::to_string(count) + " frames, but the end line " +
+                        "comes after " + std::to_string(i));
+        }
+        if (i >= Replay::kMaxFrames) {
+            return fail("more than " + std::to_string(Replay::kMaxFrames) +
+                        " frames; a replay holds at most that many");
+        }
+        engine::InputFrame f;
+        if (!ParseFrame(Words(line), f)) {
+            // A last line with no newline is what a cut-off file looks like.
+            return fail(in.lineEnded() ? "malformed frame " + shown()
+                                       : "truncated: the last frame is cut off");
         }
         r.frames.push_back(f);
     }
-    if (!next() || line != "end")
+    if ((got = next()) == LineReader::Got::Error)
+        return false;
+    if (got == LineReader::Got::End)
         return fail("truncated: no end line");
+    if (line != "end") {
+        if (LooksLikeFrame(Words(line))) {
+            return fail("the header says " + std::to_string(count) +
+                        " frames, but more frame lines follow");
+        }
+        return fail("expected the end line, found " + shown());
+    }
+    if ((got = next()) == LineReader::Got::Error)
+        return false;
+    if (got != LineReader::Got::End)
+        return fail("junk after the end line: " + shown());
     out = std::move(r);
     return true;
+}
+
+}  // namespace
+
+bool Replay::Load(const std::string& path, Replay& out, std::string* error) {
+    LineReader in(path, kReplayLines);
+    if (!in.problem().empty()) {
+        *error = "cannot read replay " + engine::Printable(path, 1024) + ": " + in.problem();
+        return false;
+    }
+    return Read(in, path, out, error);
+}
+
+bool Replay::Parse(std::string_view text, const std::string& name, Replay& out,
+                   std::string* error) {
+    LineReader in(text, kReplayLines);
+    return Read(in, name, out, error);
 }
 
 void RecordingSource::Sample(engine::InputFrame& frame) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/InputFrame.h"
@@ -14,6 +15,8 @@ namespace app {
 // floats printed so they read back bit for bit, and an end line that gives away truncation.
 struct Replay {
     static constexpr int kVersion = 1;
+    // About four and a half hours at 60 frames a second; bounds the memory a replay may take.
+    static constexpr size_t kMaxFrames = 1000000;
 
     uint64_t seed = 0;
     bool hasLevel = false;
@@ -27,7 +30,12 @@ struct Replay {
     bool Save(const std::string& path, std::string* error) const;
     // Refuses, with a message naming the file and what is wrong, anything that is not a
     // complete replay of this version.
+    // Reads line by line with a cap on line length and frame count, so a device that never
+    // ends, a stalled FIFO or one endless line is refused in bounded memory and time.
     static bool Load(const std::string& path, Replay& out, std::string* error);
+    // The same from text in memory; `name` only names it in messages.
+    static bool Parse(std::string_view text, const std::string& name, Replay& out,
+                      std::string* error);
 };
 
 // Passes another source's frames through and keeps a copy of each.

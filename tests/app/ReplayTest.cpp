@@ -1,5 +1,14 @@
 #include "app/Replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "app/LineReader.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,6 +102,102 @@ TEST(Replay, RefusesWhatIsNotACompleteReplayOfThisVersion) {
     }
     Replay r;
     EXPECT_FALSE(Replay::Load((dir.path() / "missing").string(), r, &error));
+}
+
+TEST(Replay, SaysWhatIsWrongWithTheLines) {
+    const std::string text = Sample().Text();
+    const size_t framesAt = text.find("frames 5\n");
+    const size_t endAt = text.rfind("end\n");
+    const std::string header = text.substr(0, framesAt);
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string nulLine = header + "frames 0\n";
+    nulLine.insert(nulLine.find("seed"), std::string("x\0y z\n", 6));
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* says;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"CRLF line ends", crlf, ""},
+        {"fewer frame lines than said",
+         text.substr(0, framesAt) + "frames 7\n" + text.substr(framesAt + 9),
+         "the header says 7 frames, but the end line comes after 5"},
+        {"more frame lines than said",
+         text.substr(0, framesAt) + "frames 3\n" + text.substr(framesAt + 9),
+         "the header says 3 frames, but more frame lines follow"},
+        {"junk after end", text + "extra\n", "junk after the end line"},
+        {"an empty line after end", text + "\n", "junk after the end line"},
+        {"a repeated header line", header + "seed 5\nframes 0\nend\n", "gives seed twice"},
+        {"a line of 300 KB", header + std::string(300000, '7') + "\n", "is longer than"},
+        {"a NUL in a line", nulLine, "x\\0y"},
+        {"cut inside end", text.substr(0, endAt + 2), "expected the end line"},
+    };
+    for (const Case& c : cases) {
+        Replay r;
+        std::string error;
+        const bool ok = Replay::Parse(c.content, "run.replay", r, &error);
+        if (*c.says == '\0') {
+            EXPECT_TRUE(ok) << c.name << ": " << error;
+            EXPECT_EQ(r.frames.size(), 5u) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+        EXPECT_EQ(error.find('\0'), std::string::npos) << c.name;
+        EXPECT_LT(error.size(), 300u) << c.name << ": " << error;
+    }
+}
+
+TEST(Replay, DevicesAndPipesThatNeverEndAreRefused) {
+    testsupport::TempDir dir;
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A writer that would go on for ever: it stops once the reader has hung up.
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        const std::string zeros(4096, '\0');
+        while (fd >= 0 && write(fd, zeros.data(), zeros.size()) > 0) {
+        }
+        if (fd >= 0)
+            close(fd);
+    });
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "line 1 is longer than"},
+        {fifo, "line 1 is longer than"},
+        {dir.str(), "directory"},
+    };
+    for (const Case& c : cases) {
+        Replay r;
+        std::string error;
+        EXPECT_FALSE(Replay::Load(c.path, r, &error)) << c.path;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+    }
+    writer.join();
+}
+
+TEST(LineReader, APipeThatStallsIsAnErrorNotAHang) {
+    testsupport::TempDir dir;
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    app::LineReader in(fifo, {64, 100});
+    // The writer opens, says one line and then nothing more while it stays open.
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "one\r\n", 5), 5);
+    std::string line;
+    EXPECT_EQ(in.Next(line), app::LineReader::Got::Line);
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(in.Next(line), app::LineReader::Got::Error);
+    EXPECT_NE(in.problem().find("no data came"), std::string::npos) << in.problem();
+    close(fd);
 }
 
 }  // namespace
