@@ -123,19 +123,21 @@ uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// A store that cannot be written never stops play: one line says why progress will not be
+// saved, and the launch goes on with a copy in memory of what the file held.
 std::unique_ptr<engine::KeyValueStore> OpenStore(const Options& options) {
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? engine::DefaultDataDir(game::kProductName)
                                               : std::filesystem::path(options.dataDir);
+    const std::filesystem::path file = engine::ProgressFile(dataDir);
     std::string error;
-    if (!engine::PrepareDataDir(dataDir, &error)) {
-        std::fprintf(stderr, "coinroad: %s\n", error.c_str());
-        return nullptr;
+    if (engine::PrepareDataDir(dataDir, &error)) {
+        if (auto store = engine::KeyValueStore::Open(file, &error))
+            return store;
     }
-    auto store = engine::KeyValueStore::Open(engine::ProgressFile(dataDir), &error);
-    if (!store)
-        std::fprintf(stderr, "coinroad: %s\n", error.c_str());
-    return store;
+    std::fprintf(stderr, "coinroad: progress will not be saved this time: %s\n",
+                 engine::Printable(error, 1024).c_str());
+    return engine::KeyValueStore::OpenCopyInMemory(file);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/services/Log.h"
 #include "engine/store/Sqlite.h"
@@ -61,6 +63,8 @@ constexpr Column kColumns[] = {
 constexpr int kBusyTimeoutMs = 200;
 
 enum class Outcome { Opened, Damaged, Failed };
+
+constexpr const char* kMemoryLabel = "in-memory store";
 
 struct Attempt {
     Outcome outcome;
@@ -155,8 +159,15 @@ int CheckShape(sqlite3* db, std::string* why) {
     }
     if (rc != SQLITE_DONE)
         return rc;
-    if (n == 0)
-        return SQLITE_OK;
+    if (n == 0) {
+        // No kv: a fresh file is ours to start, one that holds other things belongs to something
+        // else and must not be adopted.
+        std::string others;
+        rc = QueryText(db, "SELECT count(*) FROM sqlite_schema", &others);
+        if (rc == SQLITE_OK && others != "0")
+            *why = "it holds other tables and none of ours";
+        return rc;
+    }
     if (!same || n != std::size(kColumns)) {
         *why = "table kv has other columns";
         return SQLITE_OK;
@@ -190,12 +201,13 @@ bool HasForeignHeader(const std::string& name) {
     return in.gcount() > 0 && (in.gcount() < 16 || std::memcmp(header, "SQLite format 3", 16) != 0);
 }
 
-Attempt TryOpen(const std::string& name, bool in_memory) {
+// With `copy_from`, the in-memory store starts as a copy of that database, checked like a file.
+Attempt TryOpen(const std::string& name, bool in_memory, sqlite3* copy_from = nullptr) {
     if (!in_memory && HasForeignHeader(name)) {
         return {Outcome::Damaged, "not an SQLite database", nullptr};
     }
     auto impl = std::make_unique<StoreImpl>();
-    impl->label = in_memory ? std::string("in-memory store") : name;
+    impl->label = in_memory ? std::string(kMemoryLabel) : name;
     sqlite3* raw = nullptr;
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
@@ -208,6 +220,15 @@ Attempt TryOpen(const std::string& name, bool in_memory) {
     if (sqlite3_db_readonly(db, "main") == 1)
         return {Outcome::Failed, "file is read-only", nullptr};
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (copy_from != nullptr) {
+        sqlite3_backup* backup = sqlite3_backup_init(db, "main", copy_from, "main");
+        if (backup == nullptr)
+            return Fault(db, sqlite3_errcode(db));
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            return {Outcome::Damaged, Reason(copy_from, rc), nullptr};
+    }
 
     // Check before anything writes: a file that is moved aside must keep the bytes it had.
     std::string text;
@@ -235,6 +256,12 @@ Attempt TryOpen(const std::string& name, bool in_memory) {
     if (rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         return Fault(db, rc);
     }
+    // Taking the write lock and letting it go writes nothing, but tells at once whether another
+    // process holds the store: a store that cannot take writes is better known now than found
+    // out at the first coin.
+    if (rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return {Outcome::Failed, Reason(db, rc), nullptr};
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 
     const std::pair<const char*, sqlite::Stmt*> statements[] = {
         {"SELECT type, ival, fval FROM kv WHERE key = ?1", &impl->find},
@@ -350,13 +377,39 @@ Found Find(const StoreImpl& s, std::string_view key) {
     return found;
 }
 
-void Run(const StoreImpl& s, const sqlite::KeyCall& call, int bind_rc, std::string_view verb,
-         std::string_view key) {
-    const int rc = bind_rc != SQLITE_OK ? bind_rc : sqlite3_step(call.get());
-    if (rc == SQLITE_DONE)
-        return;
+// A lock held by another process passes; a full disk, a file gone read-only or an I/O error
+// does not.
+bool Lasting(int rc) {
+    const int primary = rc & 0xff;
+    return primary != SQLITE_BUSY && primary != SQLITE_LOCKED;
+}
+
+void LogFailed(const StoreImpl& s, int rc, std::string_view verb, std::string_view key) {
     Log::Error("cannot " + std::string(verb) + " '" + std::string(key) + "' in " + s.label + ": " +
                Reason(s.db.get(), rc));
+}
+
+// An in-memory store holding what `source` holds; an empty one when that cannot be read.
+std::unique_ptr<StoreImpl> MemoryCopy(sqlite3* source) {
+    Attempt attempt = TryOpen({}, true, source);
+    if (attempt.outcome != Outcome::Opened)
+        attempt = TryOpen({}, true);
+    return std::move(attempt.impl);
+}
+
+// SQLite reads a URI's path percent-decoded; these would otherwise end it or change it.
+std::string FileUri(const std::string& name) {
+    std::string uri = "file:";
+    for (const char c : name) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -384,12 +437,28 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::st
         }
     }
 
+    // What was there before, so that a failed open takes away only what it made itself.
+    std::vector<std::string> made;
+    for (const std::string& f : {name, name + "-wal", name + "-shm"}) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(f, ec)))
+            made.push_back(f);
+    }
+    const auto removeMade = [&made] {
+        for (const std::string& f : made) {
+            std::error_code ec;
+            if (fs::is_regular_file(fs::symlink_status(f, ec)))
+                fs::remove(f, ec);
+        }
+    };
+
     Attempt attempt = TryOpen(name, false);
     if (attempt.outcome == Outcome::Damaged) {
         attempt.impl.reset();  // the file must be closed before it is moved
         std::string moved;
         std::string why;
         if (!MoveAside(name, &moved, &why)) {
+            removeMade();
             SetError(error, "progress store " + name + " is damaged (" + attempt.reason +
                                 ") and cannot be moved aside: " + why);
             return nullptr;
@@ -399,6 +468,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file, std::st
         attempt = TryOpen(name, false);
     }
     if (attempt.outcome != Outcome::Opened) {
+        attempt.impl.reset();
+        removeMade();
         SetError(error, "cannot open progress store " + name + ": " + attempt.reason);
         return nullptr;
     }
@@ -432,27 +503,100 @@ float KeyValueStore::GetFloat(std::string_view key, float def) const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int32_t v) {
-    assert(impl_ && "store used after it was moved from");
-    sqlite::KeyCall call(impl_->set_int.get(), key);
-    const int rc =
-        call.bind_rc() != SQLITE_OK ? call.bind_rc() : sqlite3_bind_int64(call.get(), 2, v);
-    Run(*impl_, call, rc, "save", key);
+    Write(Op::SetInt, key, v, 0.f);
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float v) {
-    assert(impl_ && "store used after it was moved from");
-    sqlite::KeyCall call(impl_->set_float.get(), key);
-    // float -> double is exact, and so is the way back on read.
-    const int rc = call.bind_rc() != SQLITE_OK
-                       ? call.bind_rc()
-                       : sqlite3_bind_double(call.get(), 2, static_cast<double>(v));
-    Run(*impl_, call, rc, "save", key);
+    Write(Op::SetFloat, key, 0, v);
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
+    Write(Op::Delete, key, 0, 0.f);
+}
+
+int KeyValueStore::Step(Op op, std::string_view key, int32_t i, float f) {
+    sqlite3_stmt* stmt = op == Op::SetInt     ? impl_->set_int.get()
+                         : op == Op::SetFloat ? impl_->set_float.get()
+                                              : impl_->erase.get();
+    sqlite::KeyCall call(stmt, key);
+    int rc = call.bind_rc();
+    // float -> double is exact, and so is the way back on read.
+    if (rc == SQLITE_OK && op == Op::SetInt)
+        rc = sqlite3_bind_int64(stmt, 2, i);
+    if (rc == SQLITE_OK && op == Op::SetFloat)
+        rc = sqlite3_bind_double(stmt, 2, static_cast<double>(f));
+    return rc != SQLITE_OK ? rc : sqlite3_step(stmt);
+}
+
+void KeyValueStore::Write(Op op, std::string_view key, int32_t i, float f) {
     assert(impl_ && "store used after it was moved from");
-    sqlite::KeyCall call(impl_->erase.get(), key);
-    Run(*impl_, call, call.bind_rc(), "delete", key);
+    const int rc = Step(op, key, i, f);
+    if (rc == SQLITE_DONE)
+        return;
+    const char* verb = op == Op::Delete ? "delete" : "save";
+    if (!Lasting(rc) || path_.empty()) {
+        LogFailed(*impl_, rc, verb, key);
+        return;
+    }
+    // The disk will not take this write, nor likely the next: play goes on with what the file
+    // held so far plus this write, kept in memory, and that is said once.
+    Log::Error("progress will not be saved from now on: cannot " + std::string(verb) + " '" +
+               std::string(key) + "' in " + impl_->label + ": " + Reason(impl_->db.get(), rc) +
+               "; playing on with progress kept in memory");
+    std::unique_ptr<StoreImpl> copy = MemoryCopy(impl_->db.get());
+    if (copy == nullptr)
+        return;
+    impl_ = std::move(copy);
+    path_.clear();
+    if (const int again = Step(op, key, i, f); again != SQLITE_DONE)
+        LogFailed(*impl_, again, verb, key);
+}
+
+KeyValueStore::Stored KeyValueStore::Peek(std::string_view key) const {
+    assert(impl_ && "store used after it was moved from");
+    Stored out;
+    const Found found = Find(*impl_, key);
+    if (found.kind == Kind::Int) {
+        out.type = Stored::Type::Int;
+        out.i = found.i;
+        return out;
+    }
+    if (found.kind == Kind::Float) {
+        out.type = Stored::Type::Float;
+        out.f = found.f;
+        return out;
+    }
+    sqlite::KeyCall call(impl_->find.get(), key);
+    sqlite3_stmt* stmt = call.get();
+    if (call.bind_rc() != SQLITE_OK || sqlite3_step(stmt) != SQLITE_ROW)
+        return out;
+    // A row this code would not write: say what it holds, for the message about it.
+    out.type = Stored::Type::Other;
+    const int64_t kind = sqlite3_column_int64(stmt, 0);
+    if (kind != static_cast<int64_t>(Kind::Int) && kind != static_cast<int64_t>(Kind::Float)) {
+        out.text = "a row of type " + std::to_string(kind);
+        return out;
+    }
+    const int column = kind == static_cast<int64_t>(Kind::Int) ? 1 : 2;
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    out.text = text != nullptr ? reinterpret_cast<const char*>(text) : "null";
+    return out;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenCopyInMemory(const fs::path& file) {
+    // Immutable: no lock taken, no -wal or -shm made, not a byte of the file changed.
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(FileUri(file.string()).c_str(), &raw,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite::Db source(raw);
+    std::error_code ec;
+    const bool readable =
+        rc == SQLITE_OK && fs::is_regular_file(file, ec) && !HasForeignHeader(file.string());
+    std::unique_ptr<StoreImpl> impl = MemoryCopy(readable ? source.get() : nullptr);
+    if (impl == nullptr)
+        return nullptr;
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl), {}));
 }
 
 }  // namespace engine

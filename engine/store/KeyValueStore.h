@@ -17,7 +17,10 @@ struct StoreImpl;
 // Every set and delete is its own committed transaction (WAL, synchronous=NORMAL), so a process
 // that dies right after a call returned has kept the value. A key has the type it was last
 // written with; reading it as the other type gives the default, as if it were absent.
-// Failed writes and reads are logged and otherwise ignored: play goes on.
+// Failed writes and reads are logged and otherwise ignored: play goes on. A write that fails
+// for a lasting reason (a full disk, a file made read-only, an I/O error; not a lock another
+// process holds for a moment) turns the store into an in-memory copy for the rest of the launch,
+// said in one line, so progress goes on being kept and the file is left as it was.
 // One thread only, like the rest of the main loop.
 class KeyValueStore {
   public:
@@ -30,12 +33,27 @@ class KeyValueStore {
                                                std::string* error);
     // A store that never touches disk; its path() is empty. Null only if SQLite cannot allocate.
     static std::unique_ptr<KeyValueStore> OpenInMemory();
+    // An in-memory store that starts with what `file` holds, for a launch whose store cannot be
+    // written: read without a lock and without a byte written beside it or in it. Starts empty
+    // when the file cannot be read or is not a sound store of ours.
+    static std::unique_ptr<KeyValueStore> OpenCopyInMemory(const std::filesystem::path& file);
 
     ~KeyValueStore();
     KeyValueStore(KeyValueStore&&) noexcept;
     KeyValueStore& operator=(KeyValueStore&&) noexcept;
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // A key's row as it is stored, for readers that check what they find: Other is a row this
+    // code would never write (hand-edited or from another program), with its value as text.
+    struct Stored {
+        enum class Type { Absent, Int, Float, Other };
+        Type type = Type::Absent;
+        int32_t i = 0;
+        float f = 0.f;
+        std::string text;
+    };
+    Stored Peek(std::string_view key) const;
 
     bool HasKey(std::string_view key) const;
     int32_t GetInt(std::string_view key, int32_t def = 0) const;
@@ -48,7 +66,11 @@ class KeyValueStore {
     const std::filesystem::path& path() const { return path_; }
 
   private:
+    enum class Op { SetInt, SetFloat, Delete };
+
     KeyValueStore(std::unique_ptr<detail::StoreImpl> impl, std::filesystem::path path);
+    int Step(Op op, std::string_view key, int32_t i, float f);
+    void Write(Op op, std::string_view key, int32_t i, float f);
 
     std::unique_ptr<detail::StoreImpl> impl_;
     std::filesystem::path path_;

@@ -1,6 +1,5 @@
 #include "game/core/ElementAnalysis.h"
 
-#include <climits>
 #include <string>
 #include <typeinfo>
 
@@ -14,24 +13,9 @@
 
 namespace game {
 
-namespace {
-
-// INT32_MIN stands for "absent or not an integer": GetInt answers the default for both.
-int32_t StoredIndex(const engine::KeyValueStore* store) {
-    return store != nullptr ? store->GetInt(save::CurrentLevel, INT32_MIN) : INT32_MIN;
-}
-
-}  // namespace
-
 int ElementAnalysis::getCurrentLeveIndex() const {
     const engine::KeyValueStore* store = engine().store();
-    const int32_t value = StoredIndex(store);
-    if (value != INT32_MIN)
-        return value;
-    if (store != nullptr && store->HasKey(save::CurrentLevel)) {
-        engine::Log::Error("saved \"CurrentLevel\" is not an integer; using layout 0");
-    }
-    return 0;
+    return store != nullptr ? save::ReadInt(*store, save::CurrentLevel) : 0;
 }
 
 int ElementAnalysis::WrapLayoutIndex(int stored, int count) {
@@ -41,8 +25,7 @@ int ElementAnalysis::WrapLayoutIndex(int stored, int count) {
 }
 
 int ElementAnalysis::SavedLayoutIndex(const engine::KeyValueStore* store, int count) {
-    const int32_t value = StoredIndex(store);
-    return WrapLayoutIndex(value != INT32_MIN ? value : 0, count);
+    return WrapLayoutIndex(store != nullptr ? save::ReadInt(*store, save::CurrentLevel) : 0, count);
 }
 
 int ElementAnalysis::LayoutIndex() const {

@@ -33,13 +33,48 @@ inline constexpr std::string_view CurrentCloth = "CurrentCloth";
 // "Cloth" or "Hat" followed by the index in plain decimal: 1 when that item is owned.
 std::string ClothKey(int index);
 std::string HatKey(int index);
+inline constexpr std::string_view ClothPrefix = "Cloth";
+inline constexpr std::string_view HatPrefix = "Hat";
 
-// The reads and writes with the types and defaults above.
+enum class SaveType { Int, Float };
+
+// What a known key may hold. A stored value of the other type, outside the range, or not a
+// number at all (a hand-edited store) reads as `absent` with one error line naming the key and
+// the value; nothing saved is changed by the read.
+struct SaveKey {
+    std::string_view name;  // the key, or for a composed key its prefix
+    bool composed;          // `name` followed by an index in plain decimal ("Hat12")
+    SaveType type;
+    double absent;  // what the key reads as when absent or unusable
+    double lo, hi;  // allowed values, both included
+};
+
+// The one table of keys the game keeps. The current level may lie above the last layout: the
+// next advance turns it into 0. Owned items are 1; any other whole number means not owned.
+inline constexpr double kMaxStoredFloat = 3.4028234663852886e38;
+inline constexpr SaveKey kSaveKeys[] = {
+    {Coins, false, SaveType::Float, 0.0, 0.0, kMaxStoredFloat},
+    {Health, false, SaveType::Float, kDefaultHealth, 1.0, 1e6},
+    {Ammo, false, SaveType::Float, kDefaultAmmo, 1.0, 1e6},
+    {CurrentLevel, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
+    {LevelNumber, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
+    {CurrentHat, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
+    {CurrentCloth, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
+    {ClothPrefix, true, SaveType::Int, 0.0, -2147483648.0, 2147483647.0},
+    {HatPrefix, true, SaveType::Int, 0.0, -2147483648.0, 2147483647.0},
+};
+
+// The table's row for a key, or null for a key the game does not know.
+const SaveKey* FindSaveKey(std::string_view key);
+
+// The reads and writes with the types and defaults above; reads check what they find against
+// the table.
 float ReadCoins(const engine::KeyValueStore& store);
 void WriteCoins(engine::KeyValueStore& store, float coins);
 float ReadHealth(const engine::KeyValueStore& store);
 float ReadAmmo(const engine::KeyValueStore& store);
 int32_t ReadInt(const engine::KeyValueStore& store, std::string_view key);
+float ReadFloat(const engine::KeyValueStore& store, std::string_view key);
 void WriteInt(engine::KeyValueStore& store, std::string_view key, int32_t value);
 
 }  // namespace save

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/store/KeyValueStore.h"
 
 #include "support/Process.h"
 
@@ -11,6 +16,21 @@ using testsupport::RunGame;
 using testsupport::TempDir;
 
 namespace {
+
+int CountLinesWith(const std::string& text, const std::string& part) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 int CountLines(const std::string& s) {
     int n = 0;
@@ -91,14 +111,73 @@ TEST(HeadlessRun, CorruptStoreIsMovedAsideAndPlayGoesOn) {
     EXPECT_EQ(asides, 1);
 }
 
-TEST(HeadlessRun, UnwritableDataDirectoryIsAClearError) {
+TEST(HeadlessRun, UnwritableDataDirectoryIsAClearWarningAndPlayGoesOn) {
     TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     auto r = RunGame(
         {"--headless", "--frames", "1", "--data-dir", (dir.path() / "file" / "sub").string()});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLinesWith(r.err, "progress will not be saved"), 1) << r.err;
     EXPECT_NE(r.err.find("file/sub"), std::string::npos) << r.err;
+}
+
+TEST(HeadlessRun, AStoreThatCannotBeWrittenIsLeftAsItWasAndPlayGoesOn) {
+    enum class Make { Locked, Directory, FullDisk, ReadOnlyFile, ReadOnlyDirectory };
+    std::vector<Make> makes = {Make::Locked, Make::Directory, Make::FullDisk};
+    // Permissions do not hold root back.
+    if (geteuid() != 0)
+        makes.insert(makes.end(), {Make::ReadOnlyFile, Make::ReadOnlyDirectory});
+    for (const Make make : makes) {
+        SCOPED_TRACE(static_cast<int>(make));
+        TempDir dir;
+        const auto file = dir.path() / "progress.db";
+        if (make == Make::Directory) {
+            std::filesystem::create_directory(file);
+        } else {
+            auto store = engine::KeyValueStore::Open(file, nullptr);
+            ASSERT_NE(store, nullptr);
+            store->SetFloat("Coins", 5.f);
+        }
+        const auto names = [&] {
+            std::vector<std::string> n;
+            for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+                n.push_back(e.path().filename().string());
+            std::sort(n.begin(), n.end());
+            return n;
+        };
+        // Read before the lock is taken: closing any descriptor of the file would drop the
+        // locks this process holds on it.
+        const std::string before = make == Make::Directory ? "" : ReadFile(file);
+        sqlite3* other = nullptr;
+        if (make == Make::Locked) {
+            ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        if (make == Make::ReadOnlyFile)
+            std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+        if (make == Make::ReadOnlyDirectory)
+            std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
+
+        const auto namesBefore = names();
+        testsupport::ProcessLimits limits;
+        if (make == Make::FullDisk)
+            limits.fileBytes = static_cast<long>(before.size());
+        auto r = RunGame({"--headless", "--frames", "30", "--data-dir", dir.str()}, limits);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(CountLinesWith(r.err, "progress will not be saved"), 1) << r.err;
+        EXPECT_TRUE(nlohmann::json::parse(r.out, nullptr, false).is_object()) << r.out;
+        EXPECT_EQ(names(), namesBefore) << r.err;
+        if (make != Make::Directory) {
+            EXPECT_EQ(ReadFile(file), before);
+        }
+
+        if (other != nullptr) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    }
 }
 
 }  // namespace

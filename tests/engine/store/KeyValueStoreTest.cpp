@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -296,9 +298,14 @@ void MakeDamagedPages(const fs::path& file) {
     WriteBytes(file, bytes);
 }
 
+void MakeOtherProgramsFile(const fs::path& file) {
+    RawExec(file, "CREATE TABLE settings(name TEXT, value); INSERT INTO settings VALUES('a', 1)");
+}
+
 const DamagedCase kDamaged[] = {
     {"random bytes with companions", MakeRandom, true},
     {"foreign kv table", MakeForeignSchema, false},
+    {"other tables, none of ours", MakeOtherProgramsFile, false},
     {"damaged pages", MakeDamagedPages, false},
 };
 
@@ -418,6 +425,85 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndTheStoreGoesOn) {
     store.reset();
     EXPECT_EQ(OpenOrFail(file_)->GetInt("coins"), 3);
     EXPECT_EQ(log_->Lines().size(), 2u);
+}
+
+// Runs `body` in a child whose files may not grow past `bytes`, as on a full disk; returns the
+// child's exit code.
+int WithFullDisk(long bytes, const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsLeftExactlyAsItWas) {
+    {
+        auto store = OpenOrFail(file_);
+        store->SetInt("coins", 41);
+    }
+    const std::string before = ReadBytes(file_);
+    const auto companions = [&] {
+        return fs::exists(file_.string() + "-wal") || fs::exists(file_.string() + "-shm");
+    };
+    ASSERT_FALSE(companions());
+
+    // Locked by another process.
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::string error;
+        EXPECT_EQ(KeyValueStore::Open(file_, &error), nullptr);
+        EXPECT_NE(error.find("locked"), std::string::npos) << error;
+        // What it held can still be played with, in memory.
+        auto copy = KeyValueStore::OpenCopyInMemory(file_);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetInt("coins"), 41);
+        copy->SetInt("coins", 42);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_FALSE(companions());
+
+    // A full disk: the open fails without a stray -wal or -shm.
+    EXPECT_EQ(WithFullDisk(static_cast<long>(before.size()),
+                           [&] { return KeyValueStore::Open(file_, nullptr) == nullptr ? 3 : 0; }),
+              3);
+    EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_FALSE(companions());
+    EXPECT_TRUE(MovedAside(dir_.path()).empty());
+}
+
+TEST_F(KeyValueStoreTest, ADiskThatFillsDuringPlayTurnsTheStoreIntoMemoryWithOneLine) {
+    {
+        auto store = OpenOrFail(file_);
+        store->SetInt("coins", 1);
+    }
+    const int code = WithFullDisk(1L << 30, [&] {
+        engine::ScopedLogCapture log;
+        auto store = KeyValueStore::Open(fs::path(file_), nullptr);
+        if (store == nullptr)
+            return 1;
+        // The disk is full from here on (the store's companions are already made).
+        const rlimit limit{0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        for (int i = 0; i < 50; ++i)
+            store->SetInt("coins", i);
+        const bool kept = store->GetInt("coins") == 49 && store->path().empty();
+        const bool oneLine =
+            log->Lines().size() == 1 &&
+            log->Lines()[0].text.find("progress will not be saved") != std::string::npos;
+        return kept && oneLine ? 3 : 2;
+    });
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(OpenOrFail(file_)->GetInt("coins"), 1);
 }
 
 }  // namespace
