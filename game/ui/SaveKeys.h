@@ -49,14 +49,16 @@ struct SaveKey {
     double lo, hi;  // allowed values, both included
 };
 
-// The one table of keys the game keeps. The current level may lie above the last layout: the
-// next advance turns it into 0. Owned items are 1; any other whole number means not owned.
+// The one table of keys the game keeps. A balance may go below zero and is shown truncated
+// toward zero; a current level outside the layouts wraps onto one (and the next advance from
+// above the last turns it into 0); owned items are 1 and any other whole number means not
+// owned. So those keys only have to hold a number of their type.
 inline constexpr double kMaxStoredFloat = 3.4028234663852886e38;
 inline constexpr SaveKey kSaveKeys[] = {
-    {Coins, false, SaveType::Float, 0.0, 0.0, kMaxStoredFloat},
+    {Coins, false, SaveType::Float, 0.0, -kMaxStoredFloat, kMaxStoredFloat},
     {Health, false, SaveType::Float, kDefaultHealth, 1.0, 1e6},
     {Ammo, false, SaveType::Float, kDefaultAmmo, 1.0, 1e6},
-    {CurrentLevel, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
+    {CurrentLevel, false, SaveType::Int, 0.0, -2147483648.0, 2147483647.0},
     {LevelNumber, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
     {CurrentHat, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
     {CurrentCloth, false, SaveType::Int, 0.0, 0.0, 2147483647.0},
