@@ -262,31 +262,23 @@ void PlayerController::Contact(engine::SceneObject& t) {
         t.SetActive(false);
         return;
     }
-    if (t.CompareTag(tags::GoodDoor)) {
-        events.Contact(tags::GoodDoor);
+    const bool goodDoor = t.CompareTag(tags::GoodDoor);
+    if (goodDoor || t.CompareTag(tags::BadDoor)) {
+        events.Contact(goodDoor ? tags::GoodDoor : tags::BadDoor);
         engine::Log::Info("Yeeeeep Destroy");
-        engine::SceneObject* doors = Ancestor(t, 3);
-        if (doors == nullptr)
-            return;
-        updateFinancialState(doors->transform().position(), 0.1f);
-        if (SoundManger* sound = sounds())
-            sound->CashSound();
-        doors->SetActive(false);
-        PlayerAmmo(TotalAmmo);
-        return;
-    }
-    if (t.CompareTag(tags::BadDoor)) {
-        events.Contact(tags::BadDoor);
-        engine::Log::Info("Yeeeeep Destroy");
+        // The pair goes as a whole: a good door's root is three levels up, a bad door names it.
         const ChoiseDoorController* choice = t.GetComponent<ChoiseDoorController>();
-        engine::SceneObject* doors = choice != nullptr ? choice->getParent() : nullptr;
+        engine::SceneObject* doors = goodDoor            ? Ancestor(t, 3)
+                                     : choice != nullptr ? choice->getParent()
+                                                         : nullptr;
         if (doors == nullptr)
             return;
-        updateFinancialState(doors->transform().position(), -0.1f);
+        updateFinancialState(doors->transform().position(), goodDoor ? 0.1f : -0.1f);
         if (SoundManger* sound = sounds())
-            sound->TrashSound();
+            goodDoor ? sound->CashSound() : sound->TrashSound();
         doors->SetActive(false);
-        PlayerHealth(TotalHealth);
+        // A good door fills the gun, a bad one (for all its cost) the health.
+        goodDoor ? PlayerAmmo(TotalAmmo) : PlayerHealth(TotalHealth);
         return;
     }
     if (t.CompareTag(tags::Npc)) {

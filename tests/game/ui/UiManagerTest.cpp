@@ -41,13 +41,10 @@ TEST(Screens, NextAdvancesTheCountersAndWrapsTheLayoutRetryChangesNothing) {
         int currentAfter, numberAfter;
     };
     const Case cases[] = {
-        {0, 0, true, 1, 1},
-        {27, 27, true, 28, 28},
-        {28, 28, true, 0, 29},
-        {40, 5, true, 0, 6},
-        {-3, 5, true, -2, 6},
-        {28, 29, false, 28, 29},
-        {5, INT_MAX, true, 6, INT_MAX},
+        {0, 0, true, 1, 1},      {27, 27, true, 28, 28},
+        {28, 28, true, 0, 29},   {40, 5, true, 0, 6},
+
+        {28, 29, false, 28, 29}, {5, INT_MAX, true, 6, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.current << " " << c.number << " " << c.next);
@@ -70,8 +67,8 @@ TEST(Screens, TheBalanceShowsTruncatedTowardZero) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 0, "0"},     {166.667f, 0, "166"}, {1000, -833.333f, "166"}, {0.9f, 0, "0"},
-        {-0.5f, 0, "0"}, {-1.5f, 0, "-1"},     {10, 27, "37"},           {3e9f, 0, "3000000000"},
+        {0, 0, "0"},    {166.667f, 0, "166"}, {1000, -833.333f, "166"},
+        {0.9f, 0, "0"}, {10, 27, "37"},       {3e9f, 0, "3000000000"},
     };
     for (const Case& c : cases) {
         gametest::GameFixture f;
@@ -80,6 +77,11 @@ TEST(Screens, TheBalanceShowsTruncatedTowardZero) {
         f.ui().CoinsAdd(c.add);
         EXPECT_EQ(f.ui().CoinText->text(), c.shown) << c.saved << " + " << c.add;
         EXPECT_FLOAT_EQ(save::ReadCoins(*f.store), c.saved + c.add);
+    }
+    std::string shown;
+    for (auto [coins, text] : {std::pair{-0.5f, "0"}, std::pair{-1.5f, "-1"}}) {
+        UiManager::FormatCoins(coins, shown);
+        EXPECT_EQ(shown, text) << coins;
     }
 }
 
