@@ -158,6 +158,8 @@ void UiManager::ReloadActiveScene() {
 }
 
 void UiManager::newCollected(engine::Vector3 pos, float value) {
+    if (!coinadder.valid())
+        return;
     engine::SceneObject& label = scene().Instantiate(coinadder, &transform());
     const engine::SceneObject* cameraObject = MainCamera.get();
     const engine::Camera* camera =

@@ -115,10 +115,7 @@ class GameFixture {
         : runtime(Config(seed), engine::AdMode::Simulated),
           store(engine::KeyValueStore::OpenInMemory()) {
         game::EasyAdsManger::gameCount = 0;
-        for (game::AdEvent* e : {&game::EasyAdsManger::CompleteRewardedAdToEarnCoins,
-                                 &game::EasyAdsManger::CompleteRewardedAdToEarnPower,
-                                 &game::EasyAdsManger::CompleteRewardedAdToRecoverLostGame})
-            e->Clear();
+        ClearAdEvents();
         engine().SetStore(store.get());
         engine().Provide<engine::AdService>(&ads);
         engine().Provide<game::GameEvents>(&events);
@@ -129,8 +126,9 @@ class GameFixture {
         engine().LoadNow(1);
     }
     ~GameFixture() {
-        // The ad manager outlives scene loads, not the test.
+        // The ad manager outlives scene loads, not the test; nor do the events' subscribers.
         engine().scene().Clear();
+        ClearAdEvents();
     }
 
     engine::Engine& engine() { return runtime.engine(); }
@@ -167,6 +165,12 @@ class GameFixture {
     engine::AudioSource* audio = nullptr;
 
   private:
+    static void ClearAdEvents() {
+        for (game::AdEvent* e : {&game::EasyAdsManger::CompleteRewardedAdToEarnCoins,
+                                 &game::EasyAdsManger::CompleteRewardedAdToEarnPower,
+                                 &game::EasyAdsManger::CompleteRewardedAdToRecoverLostGame})
+            e->Clear();
+    }
     static engine::EngineConfig Config(uint64_t seed) {
         engine::EngineConfig c;
         c.seed = seed;

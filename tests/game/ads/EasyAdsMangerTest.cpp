@@ -58,9 +58,8 @@ TEST(AdManager, LivesThroughSceneLoadsAndALaterCopyRemovesItself) {
     f.ui().retry();
     f.Frame(2);
     ASSERT_EQ(EasyAdsManger::Instance.get(), first);
-    auto& copy = f.Make("copy", nullptr).AddComponent<EasyAdsManger>();
-    f.Frame();
-    EXPECT_TRUE(copy.destroyed());
+    const engine::Ref<EasyAdsManger> copy(&f.Make("copy", nullptr).AddComponent<EasyAdsManger>());
+    EXPECT_EQ(copy.get(), nullptr);
     EXPECT_EQ(EasyAdsManger::Instance.get(), first);
     EXPECT_EQ(EasyAdsManger::gameCount, 1);
 }

@@ -81,7 +81,8 @@ TEST_F(Bar, AHitJumpsAndTheJumpsBlastWinsTwoSecondsLater) {
     fight.BombFX = &f.Make("bomb", &ending);
     fight.Car = {&f.Make("car", &ending)};
     fight.DestroyCar = {&f.Make("wreck", &ending)};
-    auto& guard = f.Make("guard", &ending).AddComponent<game::TrapObject>();
+    const engine::Ref<game::TrapObject> guard(
+        &f.Make("guard", &ending).AddComponent<game::TrapObject>());
     f.Frame();
     ASSERT_FALSE(fight.BombFX->activeSelf());
     ASSERT_EQ(bar->anim.get(), marker->parent()->GetComponent<engine::ClipPlayer>());
@@ -96,7 +97,7 @@ TEST_F(Bar, AHitJumpsAndTheJumpsBlastWinsTwoSecondsLater) {
     EXPECT_TRUE(fight.BombFX->activeSelf());
     EXPECT_FALSE(fight.Car[0]->activeSelf());
     EXPECT_TRUE(fight.DestroyCar[0]->activeSelf());
-    EXPECT_TRUE(guard.destroyed());
+    EXPECT_EQ(guard.get(), nullptr);
     EXPECT_EQ(f.ui().screen(), game::UiManager::Screen::Finale);
     f.Frame(125);
     EXPECT_EQ(f.ui().screen(), game::UiManager::Screen::Won);
