@@ -1,16 +1,21 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "app/AutoplayBot.h"
+#include "app/GameTrace.h"
 #include "app/InspectRoad.h"
+#include "app/PlayControls.h"
 #include "app/Replay.h"
 #include "app/RunSummary.h"
 #include "app/Runtime.h"
@@ -19,6 +24,7 @@
 #include "content/Scenes.h"
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/platform/SdlLinkOpener.h"
+#include "engine/services/AdService.h"
 #include "engine/services/Log.h"
 #include "engine/services/Printable.h"
 #include "engine/store/DataDir.h"
@@ -47,6 +53,25 @@ bool WholeNumber(const std::string& option, const std::string& text, T lo, T hi,
     return false;
 }
 
+// "OP@FRAME": a button's operation name and a frame number.
+bool ParsePress(const std::string& text, Options::Press& out, std::string* error) {
+    const size_t at = text.rfind('@');
+    const std::string op = at == std::string::npos ? std::string() : text.substr(0, at);
+    const bool named = !op.empty() && std::all_of(op.begin(), op.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    });
+    if (!named) {
+        *error =
+            "--press takes OPERATION@FRAME (a button's operation, letters and digits, "
+            "then @ and a frame), not \"" +
+            engine::Printable(text) + "\"";
+        return false;
+    }
+    out.operation = op;
+    return WholeNumber<int64_t>("--press frame", text.substr(at + 1), 0, kMaxFrames, out.frame,
+                                error);
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options) {
@@ -60,7 +85,17 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         cli.add_option("--data-dir", options.dataDir,
                        "Directory of saved progress (default $XDG_DATA_HOME/coinroad)");
     cli.add_option("--level", level, "Store this level index before the run starts");
-    cli.add_flag("--autoplay", options.autoplay, "Let a bot start the run and steer");
+    cli.add_flag("--autoplay", options.autoplay, "Let a bot play the whole game");
+    std::string botTap;
+    cli.add_option("--bot-tap", botTap,
+                   "Marker position the bot taps the timing bar at (-0.5 to 0.5, default 0)");
+    std::vector<std::string> presses;
+    cli.add_option("--press", presses,
+                   "Press the button bound to OPERATION at FRAME (OPERATION@FRAME, repeatable)");
+    CLI::Option* trace = cli.add_option("--trace", options.tracePath,
+                                        "Write every game event to FILE as JSON lines");
+    CLI::Option* shots = cli.add_option("--shots", options.shotsDir,
+                                        "Write DIR/<screen>.png the first time each screen shows");
     CLI::Option* record =
         cli.add_option("--record", options.recordPath, "Write the run's input to this replay file");
     CLI::Option* replay = cli.add_option("--replay", options.replayPath, "Play back a recorded run")
@@ -103,8 +138,24 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ok = WholeNumber<int32_t>("--level", level, INT32_MIN, INT32_MAX, n, &error);
         options.level = n;
     }
+    if (ok && given("--bot-tap")) {
+        char* end = nullptr;
+        const float x = std::strtof(botTap.c_str(), &end);
+        ok = !botTap.empty() && end == botTap.c_str() + botTap.size() && std::isfinite(x) &&
+             x >= -0.5f && x <= 0.5f;
+        if (ok)
+            options.botTap = x;
+        else
+            error = "--bot-tap must be a number from -0.5 to 0.5, not \"" +
+                    engine::Printable(botTap) + "\"";
+    }
+    for (const std::string& p : presses) {
+        Options::Press press;
+        if (ok && (ok = ParsePress(p, press, &error)))
+            options.presses.push_back(press);
+    }
     // An empty path would quietly mean "none" or "the default": say so instead.
-    for (const CLI::Option* path : {dataDir, record, replay, screenshot, inspect}) {
+    for (const CLI::Option* path : {dataDir, record, replay, screenshot, inspect, trace, shots}) {
         if (ok && path->count() > 0 && path->as<std::string>().empty()) {
             error = path->get_name() + " needs a path, not an empty text";
             ok = false;
@@ -139,6 +190,42 @@ std::unique_ptr<engine::KeyValueStore> OpenStore(const Options& options) {
                  engine::Printable(error, 1024).c_str());
     return engine::KeyValueStore::OpenCopyInMemory(file);
 }
+
+// --shots: the first showing of each screen, once it has settled and no ad covers it (the
+// run's a few seconds in, so the picture shows play).
+class ShotTaker {
+  public:
+    ShotTaker(engine::Engine& engine, GameTrace& trace, std::string dir)
+        : engine_(engine), trace_(trace), dir_(std::move(dir)) {}
+
+    bool operator()(int width, int height) {
+        if (pending_.empty()) {
+            pending_ = trace_.TakeFirstShowing();
+            wait_ = pending_ == "run" ? 150 : 3;
+        }
+        if (pending_.empty())
+            return true;
+        const auto* ads = engine_.Find<engine::AdService>();
+        if (ads != nullptr && ads->IsShowingOverlay())
+            return true;
+        if (--wait_ > 0)
+            return true;
+        std::string error;
+        const std::string path = (std::filesystem::path(dir_) / (pending_ + ".png")).string();
+        pending_.clear();
+        if (SaveScreenshot(path, width, height, &error))
+            return true;
+        std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+        return false;
+    }
+
+  private:
+    engine::Engine& engine_;
+    GameTrace& trace_;
+    std::string dir_;
+    std::string pending_;
+    int wait_ = 0;
+};
 
 }  // namespace
 
@@ -202,7 +289,17 @@ int Run(const Options& options) {
     }
     content::RegisterScenes(engine.scenes(), gameContent);
 
-    AutoplayBot bot(engine);
+    GameTrace trace(engine);
+    if (!options.tracePath.empty()) {
+        std::string error;
+        if (!trace.Open(options.tracePath, &error)) {
+            std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    engine.Provide<game::GameEvents>(&trace);
+
+    AutoplayBot bot(engine, options.botTap);
     ReplaySource playback(replay);
     engine::InputSource* source = nullptr;
     if (replaying) {
@@ -210,6 +307,12 @@ int Run(const Options& options) {
     } else if (autoplay) {
         source = &bot;
     }
+    std::vector<PressScript::Press> presses;
+    for (const Options::Press& p : options.presses)
+        presses.push_back({p.operation, p.frame});
+    PressScript pressScript(engine, source, presses);
+    if (!presses.empty())
+        source = &pressScript;
     Replay recording;
     recording.seed = config.seed;
     recording.hasLevel = level.has_value();
@@ -225,8 +328,15 @@ int Run(const Options& options) {
     if (!headless) {
         runtime.UseAudioDevice(std::make_unique<engine::SdlAudioDevice>(runtime.mixer()));
         runtime.UseLinkOpener(engine::SdlLinkOpener());
+        DesktopKeys keys(engine);
+        engine.AddSystem(&keys);
         WindowOptions window;
         window.frames = frames;
+        if (!options.shotsDir.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(options.shotsDir, ec);
+            window.afterRender = ShotTaker(engine, trace, options.shotsDir);
+        }
         window.screenshotPath = options.screenshotPath;
         window.input = source;
         // Scripted runs (a bot, a replay, a frame budget) step like headless ones, so they
@@ -234,6 +344,7 @@ int Run(const Options& options) {
         if (source != nullptr || frames > 0)
             window.fixedFrameTime = frameTime;
         const int code = RunWindowed(engine, window);
+        engine.RemoveSystem(&keys);
         if (code == 0 && !options.recordPath.empty()) {
             std::string error;
             if (!recording.Save(options.recordPath, &error)) {
@@ -258,7 +369,7 @@ int Run(const Options& options) {
             return 2;
         }
     }
-    std::printf("%s\n", summary.Json(engine, frames, config.seed).c_str());
+    std::printf("%s\n", summary.Json(engine, frames, config.seed, trace).c_str());
     return 0;
 }
 

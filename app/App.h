@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -22,6 +23,19 @@ struct Options {
     // "sim" or "off".
     std::string ads = "sim";
     std::string screenshotPath;
+    // Where the bot taps the timing bar: the marker position it waits for (0 is the middle).
+    float botTap = 0.f;
+    // Buttons to press through the interface: the operation a button is bound to, and the
+    // frame (counted from 0) to press it on.
+    struct Press {
+        std::string operation;
+        int64_t frame = 0;
+    };
+    std::vector<Press> presses;
+    // One JSON object per line for every game event.
+    std::string tracePath;
+    // In a window: DIR/<screen>.png the first time each screen shows.
+    std::string shotsDir;
     // A road-section layout to build and describe instead of playing (the level tool).
     std::optional<std::string> inspectRoad;
     // Checks every level layout in a directory (empty: the shipped ones) instead of playing.

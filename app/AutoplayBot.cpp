@@ -4,11 +4,16 @@
 #include <cmath>
 #include <string_view>
 
+#include "content/Interface.h"
 #include "engine/Engine.h"
-#include "engine/input/InputFrame.h"
+#include "engine/ui/AdOverlay.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRect.h"
+#include "game/combat/BarMeter.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Tags.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/UiManager.h"
 
 namespace app {
 
@@ -31,8 +36,23 @@ constexpr Worth kWorth[] = {
 // may have turned.
 constexpr float kLookAhead = 16.f;
 constexpr float kRoadHalfWidth = 1.9f;
+// Trap enemies fire from this far; so does the runner.
+constexpr float kFireRange = 20.f;
+// Where the finger taps the timing bar: above the fire button, clear of every control.
+constexpr engine::Vector2 kTapPoint{360.f, 760.f};
+
+engine::Vector2 Centre(const engine::Button& button) {
+    const auto* rect = button.GetComponent<engine::UiRect>();
+    if (rect == nullptr)
+        return {};
+    const engine::Rect r = rect->ScreenRect();
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
 
 }  // namespace
+
+AutoplayBot::AutoplayBot(engine::Engine& engine, float tapAt)
+    : engine_(engine), tapAt_(tapAt), fire_(engine.input().RegisterButton("Fire1")) {}
 
 float AutoplayBot::PickLane(float current) {
     game::PlayerController* runner = game::PlayerController::instance.get();
@@ -71,33 +91,138 @@ float AutoplayBot::PickLane(float current) {
     return best;
 }
 
-void AutoplayBot::Sample(engine::InputFrame& frame) {
-    game::Gameplay* director = game::Gameplay::Instance.get();
-    game::PlayerController* runner = game::PlayerController::instance.get();
-    if (director == nullptr || runner == nullptr) {
-        held_ = false;
-        started_ = false;
-    } else if (!started_) {
-        // A press is an edge: let go for a frame if the finger is still down from before.
-        if (director->Finished()) {
-            held_ = !held_;
-            started_ = held_;
-        }
-    } else if (engine::SceneObject* body = runner->head.get()) {
-        const float x = body->transform().localPosition().x;
-        target_ = PickLane(x);
-        // About 100 pixels move the body one unit sideways; half of the error per frame keeps
-        // the correction smooth as the camera turns with the road.
-        pointer_.x = std::clamp(pointer_.x + (target_ - x) * 50.f, 40.f, 680.f);
-        if (pointer_.x <= 40.f || pointer_.x >= 680.f) {
-            // Out of room at the screen edge: lift the finger and put it down in the middle;
-            // the drag is relative, so the body stays where it is.
-            held_ = !held_;
-            if (held_)
-                pointer_.x = 360.f;
-        } else {
+bool AutoplayBot::TargetAhead() const {
+    const game::PlayerController* runner = game::PlayerController::instance.get();
+    if (runner == nullptr || runner->Ammo <= 0.f)
+        return false;
+    for (engine::SceneObject* trash : engine_.scene().FindAllWithTag(game::tags::Trash)) {
+        const engine::Vector3 local =
+            runner->transform().InverseTransformPoint(trash->transform().position());
+        if (local.z > 0.f && local.z < kFireRange)
+            return true;
+    }
+    return false;
+}
+
+bool AutoplayBot::ClickUnderWay() {
+    switch (clickStep_) {
+        case 1:
+            held_ = false;
+            pointer_ = clickAt_;
+            clickStep_ = 2;
+            return true;
+        case 2:
             held_ = true;
+            clickStep_ = 3;
+            return true;
+        case 3:
+            held_ = false;
+            clickStep_ = 0;
+            // Let the screen change before looking for the next button.
+            cooldown_ = 6;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool AutoplayBot::Click(engine::Button* button) {
+    if (button == nullptr || !button->interactable() || !button->isActiveAndEnabled())
+        return false;
+    clickAt_ = Centre(*button);
+    clickStep_ = 1;
+    steering_ = false;
+    ClickUnderWay();
+    return true;
+}
+
+void AutoplayBot::TapBar(float marker) {
+    // The marker swings at a steady pace: tap on the frame it is nearest the mark, which is
+    // the one after which the next step would take it farther away.
+    const float step = haveMarker_ ? marker - lastMarker_ : 0.f;
+    lastMarker_ = marker;
+    haveMarker_ = true;
+    if (tapped_ || step == 0.f)
+        return;
+    const float now = std::fabs(marker - tapAt_);
+    const float next = std::fabs(marker + step - tapAt_);
+    if (now <= next && now <= std::fabs(step)) {
+        pointer_ = kTapPoint;
+        held_ = true;
+        tapped_ = true;
+    }
+}
+
+void AutoplayBot::Steer(engine::InputFrame& frame) {
+    game::PlayerController* runner = game::PlayerController::instance.get();
+    engine::SceneObject* body = runner != nullptr ? runner->head.get() : nullptr;
+    if (body == nullptr)
+        return;
+    if (!steering_) {
+        // Put the finger down in the middle; the drag is relative, so the body stays put.
+        steering_ = true;
+        held_ = false;
+        pointer_ = {360.f, 420.f};
+        return;
+    }
+    const float x = body->transform().localPosition().x;
+    target_ = PickLane(x);
+    // About 100 pixels move the body one unit sideways; half of the error per frame keeps the
+    // correction smooth as the camera turns with the road.
+    pointer_.x = std::clamp(pointer_.x + (target_ - x) * 50.f, 40.f, 680.f);
+    if (pointer_.x <= 40.f || pointer_.x >= 680.f) {
+        // Out of room at the screen edge: lift the finger and put it down in the middle.
+        held_ = !held_;
+        if (held_)
+            pointer_.x = 360.f;
+    } else {
+        held_ = true;
+    }
+    frame.SetButton(fire_, TargetAhead());
+}
+
+void AutoplayBot::Sample(engine::InputFrame& frame) {
+    frame.SetButton(fire_, false);
+    if (ClickUnderWay()) {
+        // The click's own steps.
+    } else if (cooldown_ > 0) {
+        --cooldown_;
+        held_ = false;
+    } else if (auto* overlay = engine_.scene().FindObjectOfType<engine::AdOverlay>();
+               overlay != nullptr && overlay->panelShown()) {
+        steering_ = false;
+        held_ = false;
+        if (overlay->closeShown())
+            Click(overlay->closeButton());
+    } else if (game::UiManager* ui = game::UiManager::instance.get()) {
+        const auto* keys = ui->GetComponent<content::InterfaceDirectory>();
+        using Screen = game::UiManager::Screen;
+        const Screen screen = ui->screen();
+        if (keys != nullptr && keys->rewardClose.get() != nullptr &&
+            keys->rewardClose->isActiveAndEnabled()) {
+            Click(keys->rewardClose.get());
+        } else if (screen == Screen::Run) {
+            tapped_ = false;
+            haveMarker_ = false;
+            Steer(frame);
+        } else if (screen == Screen::Finale) {
+            steering_ = false;
+            held_ = false;
+            if (game::BarMeter* bar = game::BarMeter::instance.get();
+                bar != nullptr && bar->isActiveAndEnabled()) {
+                TapBar(bar->MarkerPosition());
+            }
+        } else {
+            steering_ = false;
+            held_ = false;
+            tapped_ = false;
+            haveMarker_ = false;
+            if (keys != nullptr)
+                Click(keys->MainButton());
         }
+    } else {
+        held_ = false;
+        steering_ = false;
     }
     frame.pointerHeld = held_;
     frame.pointerPosition = pointer_;

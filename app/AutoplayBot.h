@@ -2,24 +2,28 @@
 
 #include <vector>
 
+#include "engine/input/InputFrame.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
+class Button;
 class Engine;
 class SceneObject;
 }  // namespace engine
 
 namespace app {
 
-// Plays the run with the pointer as a decent player would: presses once the run waits at the
-// start, then keeps the finger down and drags the runner toward the lane that collects the
-// most (cash, good doors, pick-ups) while keeping clear of bad doors, pedestrians and trash.
-// It reads the scene only to decide where to put the finger; everything it does goes through
-// the input, so a recording of it replays without it.
+// Plays the whole game with the pointer as a decent player would: presses play on the start
+// screen, drags the runner toward the lane that collects the most (cash, good doors,
+// pick-ups) and clear of bad doors, pedestrians and trash, holds fire while a trash pile is
+// in range ahead, taps the timing bar when the marker is nearest `tapAt`, closes ads when
+// their close button shows, takes a video's reward, and presses next after a win or retry
+// after a loss. It reads the scene only to decide where to put the finger; everything it does
+// goes through the input and the interface, so a recording of it replays without it.
 class AutoplayBot final : public engine::InputSource {
   public:
-    explicit AutoplayBot(engine::Engine& engine) : engine_(engine) {}
+    explicit AutoplayBot(engine::Engine& engine, float tapAt = 0.f);
     void Sample(engine::InputFrame& frame) override;
 
     // The sideways offset, in the runner's frame, the bot steers for now.
@@ -27,12 +31,28 @@ class AutoplayBot final : public engine::InputSource {
 
   private:
     float PickLane(float current);
+    void Steer(engine::InputFrame& frame);
+    // Presses and lets go of `button` through the pointer, one step per frame; true while a
+    // click is under way.
+    bool Click(engine::Button* button);
+    bool ClickUnderWay();
+    void TapBar(float marker);
+    bool TargetAhead() const;
 
     engine::Engine& engine_;
+    float tapAt_;
+    engine::ButtonId fire_;
     bool held_ = false;
-    bool started_ = false;
     engine::Vector2 pointer_{360.f, 420.f};
+    bool steering_ = false;
     float target_ = 0.f;
+    // A click in progress: 0 none, 1 finger up over the button, 2 down, 3 up again.
+    int clickStep_ = 0;
+    engine::Vector2 clickAt_;
+    int cooldown_ = 0;
+    float lastMarker_ = 0.f;
+    bool haveMarker_ = false;
+    bool tapped_ = false;
     std::vector<engine::SceneObject*> found_;
 };
 

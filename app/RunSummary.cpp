@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/GameTrace.h"
 #include "engine/Engine.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/core/ElementAnalysis.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Level.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerFinancialStateManager.h"
+#include "game/ui/SaveKeys.h"
 
 namespace app {
 
@@ -25,6 +29,30 @@ std::string Num(double v) {
     return buf;
 }
 
+// The game's side of the summary: where the player is, the saved counters and balance, and the
+// runner's state.
+std::string Progress(engine::Engine& engine, const GameTrace& trace) {
+    const engine::KeyValueStore* store = engine.store();
+    const float coins = store != nullptr ? game::save::ReadCoins(*store) : 0.f;
+    const int levelNumber =
+        store != nullptr ? game::save::ReadInt(*store, game::save::LevelNumber) : 0;
+    const int currentLevel =
+        store != nullptr ? game::save::ReadInt(*store, game::save::CurrentLevel) : 0;
+    float health = 0.f, ammo = 0.f, ladder = 0.f;
+    if (const game::PlayerController* runner = game::PlayerController::instance.get()) {
+        health = runner->Health;
+        ammo = runner->Ammo;
+        if (const auto* money = runner->playerFinancialState.get())
+            ladder = money->currentCollectedCoin;
+    }
+    return ",\"screen\":" + JsonString(trace.screen()) +
+           ",\"wins\":" + std::to_string(trace.wins()) +
+           ",\"losses\":" + std::to_string(trace.losses()) + ",\"coins\":" + Num(coins) +
+           ",\"levelNumber\":" + std::to_string(levelNumber) +
+           ",\"currentLevel\":" + std::to_string(currentLevel) + ",\"health\":" + Num(health) +
+           ",\"ammo\":" + Num(ammo) + ",\"ladder\":" + Num(ladder);
+}
+
 }  // namespace
 
 void RunSummary::Observe(engine::Engine&) {
@@ -33,7 +61,8 @@ void RunSummary::Observe(engine::Engine&) {
     }
 }
 
-std::string RunSummary::Json(engine::Engine& engine, int64_t frames, uint64_t seed) const {
+std::string RunSummary::Json(engine::Engine& engine, int64_t frames, uint64_t seed,
+                             const GameTrace& trace) const {
     int layout = -1;
     float levelLength = 0.f;
     float distance = 0.f;
@@ -54,7 +83,7 @@ std::string RunSummary::Json(engine::Engine& engine, int64_t frames, uint64_t se
            ",\"seed\":" + std::to_string(seed) + ",\"layout\":" + std::to_string(layout) +
            ",\"levelLength\":" + Num(levelLength) + ",\"distance\":" + Num(distance) +
            ",\"position\":[" + Num(position.x) + "," + Num(position.y) + "," + Num(position.z) +
-           "],\"maxOffset\":" + Num(maxOffset_) + "}";
+           "],\"maxOffset\":" + Num(maxOffset_) + Progress(engine, trace) + "}";
 }
 
 }  // namespace app

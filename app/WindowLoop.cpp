@@ -46,7 +46,8 @@ class InputScope {
     engine::InputSource* previous_;
 };
 
-// The frame just drawn, as a PNG written whole or not at all.
+}  // namespace
+
 bool SaveScreenshot(const std::string& path, int width, int height, std::string* error) {
     const std::vector<uint8_t> png =
         engine::EncodePng(width, height, engine::ReadFrame(width, height));
@@ -60,7 +61,7 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string*
     return false;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 bool DisplayAvailable() {
     return engine::DisplayAvailable();
@@ -121,7 +122,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
 
         // While paused, sleep on the queue instead of spinning.
         const engine::WindowEvents events = window->Pump(input, paused ? 250 : 0);
-        if (events.quit)
+        if (events.quit || engine.quitRequested())
             return 0;
         // A scripted run goes on whatever the window manager does with its window.
         if (!scripted) {
@@ -148,6 +149,8 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         // Again, for a scene the frame may have just loaded.
         FitViewToScreen(engine, dw, dh);
         renderer.Render(engine, dw, dh);
+        if (options.afterRender && !options.afterRender(dw, dh))
+            return 2;
 
         if (scripted && frame >= options.frames) {
             if (!options.screenshotPath.empty()) {

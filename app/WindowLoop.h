@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/core/Product.h"
@@ -28,7 +29,13 @@ struct WindowOptions {
     // When set, the game reads this (a bot, a replay) instead of the window's mouse and keys;
     // closing and resizing the window still work. Not owned.
     engine::InputSource* input = nullptr;
+    // Called after every frame is drawn, with the drawable's size, before it is shown: a
+    // chance to read the picture. False stops the loop with exit code 2 (its message printed).
+    std::function<bool(int width, int height)> afterRender;
 };
+
+// The frame just drawn, as a PNG written whole or not at all; false with a one-line reason.
+bool SaveScreenshot(const std::string& path, int width, int height, std::string* error);
 
 // A real frame's time is cut to this before it reaches the game: after a stall (a dragged
 // window, a debugger) the game slows down instead of jumping.

@@ -4,6 +4,7 @@
 
 #include "content/Assets.h"
 #include "content/Figures.h"
+#include "content/FinalScene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Element.h"
@@ -165,6 +166,7 @@ void DressRoadItems(engine::Scene& scene, const std::vector<RoadCreator::BuiltEl
                 break;
             case ElementKind::Finish:
                 DressFinish(scene, root);
+                BuildFinalScene(scene, anchor->gameObject());
                 break;
             case ElementKind::Group:
                 break;

@@ -6,6 +6,7 @@
 #include "content/Assets.h"
 #include "content/CameraRig.h"
 #include "content/Figures.h"
+#include "content/Interface.h"
 #include "content/RoadItems.h"
 #include "content/Runner.h"
 #include "content/Scenery.h"
@@ -44,26 +45,6 @@ using engine::Vector3;
 // Where the camera rides in the runner's frame, and how far it looks down.
 constexpr Vector3 kCameraPlace{0.f, 5.6f, -8.4f};
 constexpr float kCameraPitch = 19.f;
-
-// Until the start screen exists, the first press of the pointer starts the run.
-class PlayOnFirstPress final : public engine::Component {
-  public:
-    void OnFrame() override {
-        if (!engine().input().GetMouseButtonDown(0))
-            return;
-        game::Gameplay* director = game::Gameplay::Instance.get();
-        if (director == nullptr || !director->Finished())
-            return;
-        director->startPlay();
-        if (game::PlayerController* runner = game::PlayerController::instance.get()) {
-            runner->HealthAndAmmoRecheck();
-            if (auto* animator = runner->gameObject().GetComponentInChildren<engine::Animator>()) {
-                animator->Play("Running");
-            }
-        }
-        SetEnabled(false);
-    }
-};
 
 float PolylineLength(const std::vector<Vector3>& points) {
     float length = 0.f;
@@ -167,7 +148,6 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     engine::SceneObject& directorObject = scene.CreateObject("Gameplay");
     auto& director = directorObject.AddComponent<game::Gameplay>();
     auto& generator = directorObject.AddComponent<game::ElementAnalysis>();
-    directorObject.AddComponent<PlayOnFirstPress>();
     for (size_t i = 0; i < content.layouts.size(); ++i) {
         generator.groupPaths.push_back(SectionTemplate(content.layouts[i], static_cast<int>(i)));
     }
@@ -215,6 +195,8 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     engine::SceneObject& sounds = scene.CreateObject("Sounds");
     sounds.AddComponent<engine::AudioSource>();
     auto& soundManager = sounds.AddComponent<game::SoundManger>();
+    const InterfaceParts ui = BuildInterface(scene, camera.gameObject(), *runnerParts.gaugeAnchor);
+    ladder.statusfill = ui.statusFill;
     soundManager.Cash = GameSounds().Get("coin");
     soundManager.Trash = GameSounds().Get("hurt");
     soundManager.Win = GameSounds().Get("win");

@@ -75,6 +75,9 @@ class Engine {
     // Destruction and scene loads asked for meanwhile still happen at the frame's end.
     void SetPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
+    // Asks the application to end the launch after this frame, as closing the window does.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     int physicsStepsLastFrame() const { return stepsLastFrame_; }
 
   private:
@@ -98,6 +101,7 @@ class Engine {
     double accumulator_ = 0.0;
     int stepsLastFrame_ = 0;
     bool paused_ = false;
+    bool quitRequested_ = false;
     // Last, so the scene goes first: its OnDestroyed hooks may still use the services above.
     Scene scene_;
     SceneManager scenes_;

@@ -87,10 +87,11 @@ TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
     EXPECT_GT(seen.size(), 20u);
 
     // Below the runner, the lower middle of the view is road: most samples near the asphalt's
-    // grey (lit and fogged a little, lane lines aside).
+    // grey (lit and fogged a little, lane lines aside). The banner strip takes the bottom 96
+    // rows during a run.
     const engine::Color asphalt = engine::LaneTextureStyle{}.asphalt;
     int road = 0, samples = 0;
-    for (int y = 1140; y < 1270; y += 10) {
+    for (int y = 1050; y < 1180; y += 10) {
         for (int x = 240; x < 480; x += 12) {
             const unsigned char* p = image.at(x, y);
             const float dr = p[0] / 255.f - asphalt.r, dg = p[1] / 255.f - asphalt.g,

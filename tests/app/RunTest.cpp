@@ -18,32 +18,21 @@ nlohmann::json Summary(const testsupport::ProcessResult& r) {
     return j;
 }
 
-// Where the layout puts its finish line, along the road.
-double FinishOf(int level) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level-%02d.json", level);
-    std::ifstream in(std::string(COINROAD_SOURCE_DIR) + "/data/levels/" + name);
-    const auto layout = nlohmann::json::parse(in, nullptr, false);
-    for (const auto& e : layout["elements"]) {
-        if (e.value("kind", "") == "finish")
-            return e["position"].get<double>();
-    }
-    return -1;
-}
-
-// Every layout can be played up to its finish line by the bot without leaving the road.
-TEST(HeadlessRun, TheBotFinishesEveryLayoutOnTheRoad) {
+// Every layout is won by the bot as a decent player would play it, without leaving the road:
+// it presses play, collects and dodges its way to the finish and hits the timing bar.
+TEST(HeadlessRun, TheBotWinsEveryLayoutOnTheRoad) {
     TempDir dir;
     for (int level = 0; level < 29; ++level) {
         auto r = RunGame({"--headless", "--autoplay", "--level", std::to_string(level), "--frames",
                           "6000", "--seed", "5", "--data-dir", dir.str()});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto s = Summary(r);
-        EXPECT_EQ(s["layout"], level);
-        const double finish = FinishOf(level);
-        ASSERT_GT(finish, 0) << level;
-        // The runner's volume touches the line's a little before the line itself.
-        EXPECT_GE(s["distance"].get<double>(), finish - 2.0) << level;
+        const int wins = s["wins"].get<int>();
+        EXPECT_GE(wins, 1) << level;
+        // Each win went on to the next layout (the last one perhaps not yet).
+        const int now = s["currentLevel"].get<int>();
+        EXPECT_TRUE(now == (level + wins) % 29 || now == (level + wins - 1) % 29) << level;
+        EXPECT_EQ(s["losses"].get<int>(), 0) << level;
         EXPECT_LE(s["maxOffset"].get<double>(), 2.0) << level;
     }
 }
