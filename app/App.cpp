@@ -201,7 +201,7 @@ class ShotTaker {
     bool operator()(int width, int height) {
         if (pending_.empty()) {
             pending_ = trace_.TakeFirstShowing();
-            wait_ = pending_ == "run" ? 150 : 3;
+            wait_ = pending_ == "run" ? 150 : 1;
         }
         if (pending_.empty())
             return true;

@@ -40,6 +40,8 @@ constexpr float kRoadHalfWidth = 1.9f;
 constexpr float kFireRange = 20.f;
 // Where the finger taps the timing bar: above the fire button, clear of every control.
 constexpr engine::Vector2 kTapPoint{360.f, 760.f};
+// How long the bot looks at a start, win or lose screen before pressing its button.
+constexpr int kLookFrames = 30;
 
 engine::Vector2 Centre(const engine::Button& button) {
     const auto* rect = button.GetComponent<engine::UiRect>();
@@ -198,6 +200,8 @@ void AutoplayBot::Sample(engine::InputFrame& frame) {
         const auto* keys = ui->GetComponent<content::InterfaceDirectory>();
         using Screen = game::UiManager::Screen;
         const Screen screen = ui->screen();
+        if (screen == Screen::Run || screen == Screen::Finale)
+            shownScreen_ = static_cast<int>(screen);
         if (keys != nullptr && keys->rewardClose.get() != nullptr &&
             keys->rewardClose->isActiveAndEnabled()) {
             Click(keys->rewardClose.get());
@@ -212,6 +216,10 @@ void AutoplayBot::Sample(engine::InputFrame& frame) {
                 bar != nullptr && bar->isActiveAndEnabled()) {
                 TapBar(bar->MarkerPosition());
             }
+        } else if (static_cast<int>(screen) != shownScreen_) {
+            // A moment to take in a new screen before pressing on.
+            shownScreen_ = static_cast<int>(screen);
+            cooldown_ = kLookFrames;
         } else {
             steering_ = false;
             held_ = false;

@@ -53,6 +53,8 @@ class AutoplayBot final : public engine::InputSource {
     float lastMarker_ = 0.f;
     bool haveMarker_ = false;
     bool tapped_ = false;
+    // The screen last seen, as the UiManager numbers them.
+    int shownScreen_ = -1;
     std::vector<engine::SceneObject*> found_;
 };
 

@@ -157,13 +157,13 @@ void BuildStart(engine::UiBuilder& ui, engine::SceneObject& root, game::UiManage
                 InterfaceDirectory& keys) {
     engine::SceneObject& start = ui.Panel(root, "playUi", UiPlace::Fill());
     manager.playUi = &start;
-    ui.AddLabel(start, "title", UiPlace::At({0.5f, 1.f}, {660, 130}, {0, -150}), "COIN ROAD",
+    ui.AddLabel(start, "title", UiPlace::At({0.5f, 1.f}, {660, 130}, {0, -220}), "COIN ROAD",
                 Caption(104, kGold));
-    ui.AddLabel(start, "tagline", UiPlace::At({0.5f, 1.f}, {660, 50}, {0, -250}),
+    ui.AddLabel(start, "tagline", UiPlace::At({0.5f, 1.f}, {660, 50}, {0, -320}),
                 "Grab the cash. Dodge the red doors.", Caption(34));
-    manager.LevelNo = &ui.AddLabel(start, "LevelNo", UiPlace::At({0.5f, 1.f}, {500, 90}, {0, -330}),
+    manager.LevelNo = &ui.AddLabel(start, "LevelNo", UiPlace::At({0.5f, 1.f}, {500, 90}, {0, -400}),
                                    "LEVEL  1", Caption(64));
-    keys.play = &Bind(PillButton(ui, start, "play", UiPlace::At({0.5f, 0.f}, {440, 140}, {0, 330}),
+    keys.play = &Bind(PillButton(ui, start, "play", UiPlace::At({0.5f, 0.f}, {440, 140}, {0, 300}),
                                  kGreen, "PLAY", 76),
                       "startPlay");
     keys.play->AddListener([&manager, self = engine::Ref<game::UiManager>(&manager)] {
@@ -171,11 +171,11 @@ void BuildStart(engine::UiBuilder& ui, engine::SceneObject& root, game::UiManage
             m->startPlay();
     });
     engine::Button& video =
-        Bind(PillButton(ui, start, "free coins", UiPlace::At({0.5f, 0.f}, {380, 100}, {0, 520}),
-                        kPurple, "FREE COINS", 44),
+        Bind(PillButton(ui, start, "free coins", UiPlace::At({1.f, 1.f}, {250, 80}, {-20, -116}),
+                        kPurple, "FREE COINS", 34),
              "PlayRewardVideo");
-    ui.AddLabel(video.gameObject(), "ad tag", UiPlace::At({1.f, 1.f}, {70, 36}, {6, 10}), "AD",
-                Caption(26, kGold));
+    ui.AddLabel(video.gameObject(), "ad tag", UiPlace::At({0.f, 1.f}, {60, 30}, {-4, 8}), "AD",
+                Caption(24, kGold));
     // The shop opens with its own issue; until then its place is kept, greyed out.
     engine::Button& shop =
         Bind(PillButton(ui, start, "shop", UiPlace::At({0.5f, 0.f}, {190, 90}, {-220, 175}),
@@ -298,14 +298,14 @@ void BuildEndScreens(engine::UiBuilder& ui, engine::SceneObject& root, game::UiM
     ui.AddLabel(won, "title", UiPlace::At({0.5f, 1.f}, {560, 90}, {0, -70}), "LEVEL COMPLETE!",
                 Caption(56, kGold));
     engine::Image& badge = ui.AddImage(
-        won, "RankImage", UiPlace::At({0.5f, 1.f}, {230, 230}, {0, -260}), Color::White());
+        won, "RankImage", UiPlace::At({0.5f, 1.f}, {220, 220}, {0, -250}), Color::White());
     badge.sprite = art.pro;
     manager.RankImage = &badge;
     manager.Hacker = art.hacker;
     manager.Pro = art.pro;
     manager.RankText = &ui.AddLabel(
-        won, "RankText", UiPlace::At({0.5f, 1.f}, {520, 100}, {0, -440}), "PRO", Caption(84));
-    keys.next = &Bind(PillButton(ui, won, "next", UiPlace::At({0.5f, 0.f}, {380, 120}, {0, 60}),
+        won, "RankText", UiPlace::At({0.5f, 1.f}, {520, 100}, {0, -480}), "PRO", Caption(84));
+    keys.next = &Bind(PillButton(ui, won, "next", UiPlace::At({0.5f, 0.f}, {380, 120}, {0, 50}),
                                  kGreen, "NEXT", 64),
                       "next");
     keys.next->AddListener([self] {

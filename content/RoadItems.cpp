@@ -118,14 +118,15 @@ void DressFinish(engine::Scene& scene, SceneObject& root) {
     engine::Transform* at = &root.transform();
     auto banner = a.Material("finish banner", Color::FromBytes(250, 250, 250, 255));
     auto check = a.Material("finish check", Color::FromBytes(30, 30, 40, 255));
-    AddPart(scene, at, "banner", a.box, banner, {0, 4.2f, 0}, {6.6f, 0.8f, 0.3f});
+    // High enough to clear the camera's view once the runner stands at the line.
+    AddPart(scene, at, "banner", a.box, banner, {0, 6.9f, 0}, {6.6f, 0.8f, 0.3f});
     for (int i = 0; i < 8; ++i) {
         AddPart(scene, at, "check", a.box, check,
-                {-2.8f + 0.8f * i, 4.2f + (i % 2 ? 0.2f : -0.2f), -0.02f}, {0.4f, 0.4f, 0.3f});
+                {-2.8f + 0.8f * i, 6.9f + (i % 2 ? 0.2f : -0.2f), -0.02f}, {0.4f, 0.4f, 0.3f});
     }
     auto post = a.Material("finish post", Color::FromBytes(40, 40, 50, 255));
     for (float x : {-3.3f, 3.3f})
-        AddPart(scene, at, "post", a.cylinder, post, {x, 2.2f, 0}, {0.35f, 4.4f, 0.35f});
+        AddPart(scene, at, "post", a.cylinder, post, {x, 3.6f, 0}, {0.35f, 7.2f, 0.35f});
     Trigger(root, {6.f, 4.f, 1.f}, {0, 2.f, 0});
 }
 
