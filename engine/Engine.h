@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/Drawables.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Random.h"
@@ -52,6 +53,9 @@ class Engine {
     Timers& timers() { return scene_.timers(); }
     Tweens& tweens() { return scene_.tweens(); }
     const EngineConfig& config() const { return config_; }
+    // What the renderer draws; filled by the components themselves.
+    Drawables& drawables() { return drawables_; }
+    const Drawables& drawables() const { return drawables_; }
 
     // The saved-progress store; null when the application runs without one.
     KeyValueStore* store() const { return store_; }
@@ -102,6 +106,7 @@ class Engine {
     int stepsLastFrame_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;
+    Drawables drawables_;
     // Last, so the scene goes first: its OnDestroyed hooks may still use the services above.
     Scene scene_;
     SceneManager scenes_;

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/Engine.h"
+
 namespace engine {
 
 Bounds MeshRenderer::WorldBounds() const {
@@ -15,6 +17,16 @@ Bounds MeshRenderer::WorldBounds() const {
         world.Encapsulate(toWorld.MultiplyPoint3x4(local.center + offset));
     }
     return world;
+}
+
+void MeshRenderer::OnActivate() {
+    if (Engine* e = scene().engine())
+        e->drawables().Add(*this);
+}
+
+void MeshRenderer::OnDeactivate() {
+    if (Engine* e = scene().engine())
+        e->drawables().Remove(*this);
 }
 
 }  // namespace engine

@@ -27,6 +27,14 @@ class MeshRenderer final : public Component {
     bool ShouldDraw() const { return visible && mesh != nullptr && isActiveAndEnabled(); }
     // The mesh's bounds carried into world space: the box around the eight moved corners.
     Bounds WorldBounds() const;
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+  private:
+    friend class Drawables;
+    // Where it stands in the engine's Drawables while active; -1 when not listed.
+    int drawSlot_ = -1;
 };
 
 }  // namespace engine

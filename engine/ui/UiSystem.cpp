@@ -89,6 +89,22 @@ bool TakesPointer(const Node& n) {
             (n.text != nullptr && n.text->raycastTarget) || n.button != nullptr);
 }
 
+// A disabled button's image also loses most of its colour, so it reads as off whatever
+// colour it has.
+Color Desaturated(Color c) {
+    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float keep = 0.4f;
+    return {grey + (c.r - grey) * keep, grey + (c.g - grey) * keep, grey + (c.b - grey) * keep,
+            c.a};
+}
+
+Color ImageColor(const Image& image, const Button* button) {
+    if (button == nullptr)
+        return image.color;
+    const Color tinted = image.color * button->tint();
+    return button->state() == Button::State::Disabled ? Desaturated(tinted) : tinted;
+}
+
 bool CanPress(const Button* b) {
     return b != nullptr && b->interactable() && b->isActiveAndEnabled();
 }
@@ -170,10 +186,8 @@ void UiSystem::CollectDrawList(std::vector<DrawItem>& out) const {
             return;
         const Rect screen = n.canvas->ReferenceToScreen(n.reference);
         const float scale = n.canvas->scaleFactor();
-        if (n.image != nullptr) {
-            const Color tint = n.button != nullptr ? n.button->tint() : Color::White();
-            out.push_back({n.image, nullptr, screen, n.image->color * tint, scale});
-        }
+        if (n.image != nullptr)
+            out.push_back({n.image, nullptr, screen, ImageColor(*n.image, n.button), scale});
         if (n.text != nullptr)
             out.push_back({nullptr, n.text, screen, n.text->color, scale});
     });

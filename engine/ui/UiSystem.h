@@ -61,7 +61,8 @@ class UiSystem final : public EngineSystem {
         const Image* image = nullptr;
         const Text* text = nullptr;
         Rect screenRect;
-        // The widget's colour, an image's multiplied by its button's tint.
+        // The colour to draw with: an image's multiplied by its button's tint, and greyed
+        // while the button is disabled.
         Color color;
         // Screen pixels per reference pixel, for font sizes.
         float scale = 1.0f;

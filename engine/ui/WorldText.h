@@ -26,8 +26,14 @@ class WorldText final : public Component {
     // along its -z, so a camera behind the object looking ahead reads it.
     bool billboard = true;
 
+    void OnActivate() override;
+    void OnDeactivate() override;
+
   private:
+    friend class Drawables;
     std::string text_;
+    // Where it stands in the engine's Drawables while active; -1 when not listed.
+    int drawSlot_ = -1;
 };
 
 }  // namespace engine

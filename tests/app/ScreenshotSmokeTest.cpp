@@ -268,7 +268,7 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
                               Case{"double-sided", {1, 1, 1}, true, true}}) {
             sheet.transform().SetLocalScale(c.scale);
             look->doubleSided = c.doubleSided;
-            renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+            renderer.Render(scene, settings, nullptr, {}, kW, kH);
             EXPECT_EQ(Distance(pixel(kW / 2, kH / 2), red) < 0.02f, c.seen) << c.what;
         }
     }
@@ -298,12 +298,12 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
             r.materials = {look};
         };
         copy(0);
-        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        renderer.Render(scene, settings, nullptr, {}, kW, kH);
         EXPECT_GT(renderer.lastFrame().triangles, 0);
         EXPECT_LT(renderer.lastFrame().triangles, static_cast<int>(whole / 4));
         EXPECT_LT(Distance(pixel(kW / 2, kH - 40), red), 0.1f);
         copy(6);
-        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        renderer.Render(scene, settings, nullptr, {}, kW, kH);
         EXPECT_EQ(renderer.lastFrame().triangles, static_cast<int>(2 * whole));
         EXPECT_EQ(renderer.lastFrame().meshBatches, 1);
     }
@@ -327,7 +327,7 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
         eye.transform().SetLocalPosition({0, 10, 0});
         eye.transform().LookAt({0, 10, 10});
         eye.AddComponent<engine::Camera>().SetFieldOfView(60.0f);
-        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        renderer.Render(scene, settings, nullptr, {}, kW, kH);
         // The bottom row looks 30 degrees down, 17 units out: the ground, no fog yet.
         EXPECT_LT(Distance(pixel(kW / 2, kH - 2), {0, 1, 0}), 0.02f);
         // 2 degrees down meets the ground 290 units out, all fog; 5 degrees down, 115 out,
@@ -345,7 +345,7 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
         // From below the ground there is none: the sky all the way down.
         eye.transform().SetLocalPosition({0, -10, 0});
         eye.transform().LookAt({0, -10, 10});
-        renderer.Render(scene, settings, nullptr, nullptr, kW, kH);
+        renderer.Render(scene, settings, nullptr, {}, kW, kH);
         EXPECT_LT(Distance(pixel(kW / 2, kH - 2), {1, 1, 1}), 0.02f);
     }
 }

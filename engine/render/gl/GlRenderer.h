@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/draw/Color.h"
@@ -8,9 +9,9 @@
 namespace engine {
 
 class Engine;
-class ParticleSystem;
 class Scene;
 class UiSystem;
+struct ParticleBuffer;
 struct RenderSettings;
 
 // What the last frame cost, for the benchmark and the frame loop's statistics.
@@ -24,14 +25,13 @@ struct RenderStats {
     int culled = 0;
 };
 
-// Draws a scene with OpenGL 3.3 core: the sky, the meshes through the main camera with one
-// directional light, ambient and linear fog, world labels and particles, then the interface
-// on top. The 3D view goes into the camera's viewport (the frame loop fits it to the
-// interface's letterbox); the rest of the window is cleared to a dark bar colour.
-//
-// Meshes are drawn in batches of the same mesh, sub-mesh and material look, instanced with
-// a per-instance model matrix, so a level of hundreds of props costs tens of draws. GPU copies
-// of meshes and textures are cached by object and version and freed once the object is gone.
+// Draws a scene with OpenGL 3.3 core, through the main camera, in three passes: the meshes
+// (MeshPass: batched, instanced, lit and fogged), the sky and ground behind them
+// (BackdropPass), then world labels, particles and the interface on top (OverlayPass). The 3D
+// view goes into the camera's viewport (the frame loop fits it to the interface's letterbox);
+// the rest of the window is cleared to a dark bar colour. What is drawn comes from the
+// engine's Drawables, not from a walk of the tree. GPU copies of meshes and textures are
+// cached by object and version and freed once the object is gone.
 //
 // Needs a current GL 3.3 (or later) core context for its whole life, and must be destroyed
 // before that context. Reads the scene and never changes it.
@@ -53,11 +53,11 @@ class GlRenderer {
     bool ok() const;
 
     // A frame of the engine's scene into the default framebuffer of that many pixels, with
-    // the RenderSettings, UiSystem and ParticleSystem the engine provides (defaults and
-    // nothing where it provides none).
+    // the RenderSettings, UiSystem and particles of the ParticleSystem the engine provides
+    // (defaults and nothing where it provides none).
     void Render(Engine& engine, int width, int height);
     void Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
-                const ParticleSystem* particles, int width, int height);
+                std::span<const ParticleBuffer> particles, int width, int height);
     // Waits until the GPU has finished the frame (for timing).
     void Finish();
 

@@ -116,6 +116,15 @@ TEST_F(UiSystemTest, ANonInteractableButtonIgnoresPresses) {
     a->SetInteractable(false);
     EXPECT_EQ(a->state(), Button::State::Disabled);
     EXPECT_EQ(a->tint(), a->disabledColor);
+    // Drawn in its disabled tint and greyed: a red button is no longer red.
+    a->GetComponent<Image>()->color = Color::Red();
+    std::vector<UiSystem::DrawItem> items;
+    ui.CollectDrawList(items);
+    ASSERT_FALSE(items.empty());
+    const Color drawn = items[0].color;
+    EXPECT_FLOAT_EQ(drawn.a, a->disabledColor.a);
+    EXPECT_LT(drawn.r - drawn.g, 0.5f * a->disabledColor.r);
+    EXPECT_GT(drawn.g, 0.0f);
     Down(kOnA);
     EXPECT_EQ(a->state(), Button::State::Disabled);
     a->SetInteractable(true);  // made interactable while held: the press never started

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/FontAtlas.h"
+#include "engine/render/gl/PassProgram.h"
+#include "engine/render/gl/QuadBatch.h"
+#include "engine/render/gl/TextPainter.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+class Drawables;
+class GlResourceCache;
+struct ParticleBuffer;
+struct RenderSettings;
+struct RenderStats;
+struct RenderView;
+
+// Everything drawn as flat pieces over the meshes: world labels and particles in the 3D view
+// (depth-tested, fogged, not writing depth), and the interface over the whole window. Text
+// comes from one distance-field atlas of the two faces, kept on texture unit 1.
+class OverlayPass {
+  public:
+    // On failure `error` names the program that did not build; the fonts are read only when
+    // every program built.
+    OverlayPass(const std::string& regularFont, const std::string& boldFont, std::string* error);
+
+    // Puts the font atlas on its unit for the frame.
+    void BindFont() const;
+    void DrawWorld(const Drawables& drawables, std::span<const ParticleBuffer> particles,
+                   const RenderView& view, const RenderSettings& settings, RenderStats& stats);
+    void DrawInterface(const UiSystem& ui, GlResourceCache& cache, int width, int height,
+                       RenderStats& stats);
+
+  private:
+    void AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache);
+
+    PassProgram programs_[QuadBatch::kLooks];
+    GLuint programIds_[QuadBatch::kLooks] = {};
+    FontAtlas atlas_;
+    TextPainter painter_;
+    QuadBatch quads_;
+    GlTexture fontTexture_;
+    // Kept between frames so a steady frame allocates nothing.
+    std::vector<UiSystem::DrawItem> uiItems_;
+    std::vector<Vector2> radial_;
+};
+
+}  // namespace engine
