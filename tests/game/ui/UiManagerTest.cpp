@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "engine/services/LinkOpener.h"
 #include "engine/services/Log.h"
@@ -201,6 +202,29 @@ TEST(Screens, TheShopSwitchesCamerasAndRefillsFromTheStore) {
     EXPECT_FALSE(f.ui().ShopCamera->activeSelf());
     EXPECT_FLOAT_EQ(f.runner().TotalHealth, 30);
     EXPECT_FLOAT_EQ(f.runner().Health, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-edited store: each bad value reads as its default, with a line that names it.
+TEST(Screens, SavedValuesOfTheWrongTypeOrOutOfRangeReadAsDefaults) {
+    gametest::GameFixture f;
+    f.store->SetFloat(save::LevelNumber, 7.5f);
+    f.store->SetInt(save::Coins, 900);
+    f.store->SetFloat(save::Health, -4.f);
+    f.store->SetFloat(save::Ammo, std::nanf(""));
+    engine::ScopedLogCapture log;
+    f.Frame();
+    f.ui().startPlay();
+    EXPECT_EQ(f.ui().LevelNo->text(), "LEVEL  1");
+    EXPECT_EQ(f.ui().CoinText->text(), "0");
+    EXPECT_FLOAT_EQ(f.runner().TotalHealth, 20);
+    EXPECT_FLOAT_EQ(f.runner().TotalAmmo, 20);
+    EXPECT_FLOAT_EQ(f.ui().HealthBar->fillAmount(), 1);
+    for (std::string_view key : {"LevelNumber", "Coins", "Health", "Ammo"})
+        EXPECT_GE(log->CountContaining("\"" + std::string(key) + "\""), 1) << key;
 }
 
 }  // namespace
