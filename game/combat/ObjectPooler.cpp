@@ -27,6 +27,16 @@ void ObjectPooler::Fill(std::vector<engine::Ref<engine::SceneObject>>& list,
     }
 }
 
+bool ObjectPooler::Holds(const engine::SceneObject& object) const {
+    for (const auto* list : {&pooledObjects, &BulletsForPlayer, &FinalBullets}) {
+        for (const auto& entry : *list) {
+            if (entry.get() == &object)
+                return true;
+        }
+    }
+    return false;
+}
+
 engine::SceneObject* ObjectPooler::FirstFree(
     const std::vector<engine::Ref<engine::SceneObject>>& list) {
     for (const auto& entry : list) {

@@ -30,6 +30,10 @@ class ObjectPooler : public engine::Component {
     engine::SceneObject* GetBulletObject() const { return FirstFree(BulletsForPlayer); }
     engine::SceneObject* GetFinalBulletObject() const { return FirstFree(FinalBullets); }
 
+    // Whether the object is one of the pool's own entries: what strikes and returns to the
+    // pool is put away, what was made for one moment is destroyed.
+    bool Holds(const engine::SceneObject& object) const;
+
   private:
     void Fill(std::vector<engine::Ref<engine::SceneObject>>& list, const engine::Template& t);
     // An entry whose object is gone (a shot that blew itself up) is skipped.

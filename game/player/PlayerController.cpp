@@ -8,6 +8,7 @@
 #include "engine/services/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameEvents.h"
+#include "game/combat/GunHolder.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/TrapObject.h"
 #include "game/core/CameraController.h"
@@ -180,6 +181,20 @@ void PlayerController::npcCrach() {
             a->badStateChanger(false);
         canControll = true;
     });
+}
+
+void PlayerController::OnFrame() {
+    if (Fire && Ammo > 0.f && !OneTime) {
+        OneTime = true;
+        FireRoutine();
+    }
+}
+
+void PlayerController::FireRoutine() {
+    if (GunHolder* gun = gameObject().GetComponentInChildren<GunHolder>())
+        gun->Fire(false);
+    PlayerAmmo(-1.f);
+    After(0.3, [this] { OneTime = false; });
 }
 
 void PlayerController::OnTriggerContact(engine::Collider& other) {

@@ -68,6 +68,8 @@ class PlayerController : public engine::Component {
     void OnStart() override;
     void OnDestroyed() override;
     void OnTriggerContact(engine::Collider& other) override;
+    // The fire cadence: while the button is held and ammunition lasts, one shot every 0.3 s.
+    void OnFrame() override;
 
     void MoveTo(engine::Vector2 initPos);
     void DoFrame();
@@ -93,9 +95,13 @@ class PlayerController : public engine::Component {
             Fire = true;
     }
     void FireOffButton() { Fire = false; }
+    void FinalON() {}
+    void FinalFire() {}
 
   private:
     void Contact(engine::SceneObject& touched);
+    // One shot: a bullet if the pool has one free, a unit of ammunition whatever happens.
+    void FireRoutine();
 };
 
 }  // namespace game
