@@ -121,3 +121,19 @@ TEST(AdEvent, RaisesOverTheListAsItStoodAndDropsTheDead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdManager, APlainVideoSubscribesNothingAndSaysWhenNoneIsLoaded) {
+    gametest::GameFixture f;
+    engine::ScopedLogCapture log;
+    f.adManager().RewardedAd();
+    EXPECT_EQ(f.ads.rewardedShown, 1);
+    EXPECT_TRUE(f.ads.subscribers.empty());
+    f.ads.rewardedReady = false;
+    f.adManager().RewardedAd();
+    EXPECT_EQ(log->Count("RewardedAd Not Loaded yet"), 1);
+    EXPECT_FALSE(f.adManager().CanShowRewardedAd());
+}
+
+}  // namespace
