@@ -357,7 +357,7 @@ int Run(const Options& options) {
     if (!options.screenshotPath.empty()) {
         std::fprintf(stderr, "coinroad: --screenshot needs a window; ignored with --headless\n");
     }
-    for (int64_t i = 0; i < frames; ++i) {
+    for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
         engine.Frame(frameTime);
         summary.Observe(engine);
     }

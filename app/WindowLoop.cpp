@@ -111,6 +111,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
     bool focused = true;
     bool minimized = false;
     bool paused = false;
+    bool oversized = false;
     Clock::time_point last = Clock::now();
     int64_t frame = 0;
     for (;;) {
@@ -148,11 +149,26 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         }
         // Again, for a scene the frame may have just loaded.
         FitViewToScreen(engine, dw, dh);
-        renderer.Render(engine, dw, dh);
-        if (options.afterRender && !options.afterRender(dw, dh))
+        // Too large a window is not drawn into (it shrinks back by itself), nor shown.
+        const bool drawable = engine::Window::Drawable(dw, dh);
+        if (!drawable && !oversized) {
+            std::fprintf(stderr,
+                         "coinroad: the window is %dx%d pixels, more than %d a side; not drawing "
+                         "until it is smaller\n",
+                         dw, dh, engine::Window::kMaxDrawableSide);
+        }
+        oversized = !drawable;
+        const bool drawn = drawable && renderer.Render(engine, dw, dh);
+        if (drawn && options.afterRender && !options.afterRender(dw, dh))
             return 2;
+        if (engine.quitRequested())
+            return 0;
 
         if (scripted && frame >= options.frames) {
+            if (!options.screenshotPath.empty() && !drawn) {
+                std::fprintf(stderr, "coinroad: screenshot: the last frame could not be drawn\n");
+                return 2;
+            }
             if (!options.screenshotPath.empty()) {
                 if (!SaveScreenshot(options.screenshotPath, dw, dh, &error)) {
                     std::fprintf(stderr, "coinroad: %s\n", error.c_str());
@@ -161,7 +177,8 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
             }
             return 0;
         }
-        window->Swap();
+        if (drawn)
+            window->Swap();
         if (!window->vsync() && !scripted) {
             const auto spent = Clock::now() - frameStart;
             if (spent < kPacedFrame) {

@@ -93,6 +93,13 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         return fail(SdlError("cannot get an OpenGL 3.3 core context"));
     if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0)
         return fail(SdlError("cannot use the OpenGL context"));
+    // A window manager that honours the limit never lets the window grow past it.
+    {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(w->window_, &dw, &dh);
+        const int scale = std::max(1, dw / std::max(width, 1));
+        SDL_SetWindowMaximumSize(w->window_, kMaxDrawableSide / scale, kMaxDrawableSide / scale);
+    }
 
     const int version = epoxy_gl_version();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -139,8 +146,14 @@ WindowEvents Window::Pump(SdlInputSource& input, int waitMilliseconds) {
     while (have) {
         if (event.type == SDL_QUIT) {
             out.quit = true;
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q &&
+                   (event.key.keysym.mod & KMOD_CTRL) != 0) {
+            out.quit = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    HoldToLimit();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     out.focused = false;
                     break;
@@ -163,6 +176,19 @@ WindowEvents Window::Pump(SdlInputSource& input, int waitMilliseconds) {
         have = SDL_PollEvent(&event) != 0;
     }
     return out;
+}
+
+void Window::HoldToLimit() {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (Drawable(dw, dh) || ww <= 0 || wh <= 0)
+        return;
+    // Drawable pixels per window unit, so the limit holds on a high-DPI screen too.
+    const double sx = static_cast<double>(dw) / ww, sy = static_cast<double>(dh) / wh;
+    const int w = std::min(ww, static_cast<int>(kMaxDrawableSide / std::max(sx, 1.0)));
+    const int h = std::min(wh, static_cast<int>(kMaxDrawableSide / std::max(sy, 1.0)));
+    SDL_SetWindowSize(window_, std::max(w, 1), std::max(h, 1));
 }
 
 bool DisplayAvailable() {

@@ -12,6 +12,7 @@ class SdlInputSource;
 
 // What the window's queue said since the last pump, besides input.
 struct WindowEvents {
+    // The window was closed, or Ctrl+Q pressed: both end the game the same way.
     bool quit = false;
     // The latest change seen, if any.
     std::optional<bool> focused;
@@ -44,9 +45,18 @@ class Window {
     // The size in pixels that GL draws, which is what every pixel coordinate of the engine
     // means; larger than the window size on a high-DPI screen.
     void DrawableSize(int& width, int& height) const;
+    // Whether a drawable of that many pixels may be drawn into. A software rasteriser asked
+    // for a huge one runs out of memory and then crashes on its own threads, so the window
+    // is held to kMaxDrawableSide pixels a side (it shrinks back when something outside
+    // makes it larger), and the frame loop draws nothing while it is larger.
+    static constexpr int kMaxDrawableSide = 2560;
+    static bool Drawable(int width, int height) {
+        return width > 0 && height > 0 && width <= kMaxDrawableSide && height <= kMaxDrawableSide;
+    }
     void WindowSize(int& width, int& height) const;
     void Swap();
-    // Empties the queue: input goes to `input`, the rest comes back summed up. With a wait
+    // Empties the queue: input goes to `input`, the rest comes back summed up (Ctrl+Q comes
+    // back as quit, not as input). A resize past the drawable limit is undone. With a wait
     // above 0 it sleeps up to that many milliseconds for the first event (a paused game
     // need not spin).
     WindowEvents Pump(SdlInputSource& input, int waitMilliseconds = 0);
@@ -57,6 +67,8 @@ class Window {
 
   private:
     Window() = default;
+    // Shrinks the window when its drawable has grown past the limit.
+    void HoldToLimit();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

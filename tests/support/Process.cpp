@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -60,6 +61,17 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;
+}
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        if (!dir.empty() && std::filesystem::exists(candidate))
+            return candidate.string();
+    }
+    return {};
 }
 
 std::string GameBinary() {

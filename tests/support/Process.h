@@ -22,6 +22,9 @@ struct ProcessLimits {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessLimits& limits = {});
 
+// The full path of a program found on PATH, or empty.
+std::string FindOnPath(const std::string& name);
+
 // The game's executable, built beside the tests.
 std::string GameBinary();
 ProcessResult RunGame(const std::vector<std::string>& args, const ProcessLimits& limits = {});

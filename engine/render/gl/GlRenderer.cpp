@@ -153,19 +153,47 @@ bool GlRenderer::ok() const {
     return impl_->ok;
 }
 
-void GlRenderer::Render(Engine& engine, int width, int height) {
+bool GlRenderer::Render(Engine& engine, int width, int height) {
     static const RenderSettings kDefaults;
     const RenderSettings* settings = engine.Find<RenderSettings>();
     const ParticleSystem* particles = engine.Find<ParticleSystem>();
-    Render(engine.scene(), settings != nullptr ? *settings : kDefaults, engine.Find<UiSystem>(),
-           particles != nullptr ? std::span<const ParticleBuffer>(particles->buffers())
-                                : std::span<const ParticleBuffer>(),
-           width, height);
+    return Render(engine.scene(), settings != nullptr ? *settings : kDefaults,
+                  engine.Find<UiSystem>(),
+                  particles != nullptr ? std::span<const ParticleBuffer>(particles->buffers())
+                                       : std::span<const ParticleBuffer>(),
+                  width, height);
 }
 
-void GlRenderer::Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
+bool GlRenderer::Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
                         std::span<const ParticleBuffer> particles, int width, int height) {
+    if (!FramebufferFits(width, height))
+        return false;
     impl_->Render(scene, settings, ui, particles, width, height);
+    return true;
+}
+
+bool GlRenderer::FramebufferFits(int width, int height) {
+    // A size at least as large as one that failed would fail again.
+    if (outOfMemoryWidth_ > 0 && width >= outOfMemoryWidth_ && height >= outOfMemoryHeight_)
+        return false;
+    // The first clear after a resize is where the driver allocates the framebuffer; one
+    // pixel of it is enough to find out, before anything else is drawn into nothing.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    if (glGetError() != GL_OUT_OF_MEMORY) {
+        outOfMemoryWidth_ = outOfMemoryHeight_ = 0;
+        return true;
+    }
+    outOfMemoryWidth_ = width;
+    outOfMemoryHeight_ = height;
+    Log::Error("render: out of graphics memory for a " + std::to_string(width) + "x" +
+               std::to_string(height) + " frame; not drawing until the window is smaller");
+    return false;
 }
 
 void GlRenderer::Finish() {

@@ -54,9 +54,11 @@ class GlRenderer {
 
     // A frame of the engine's scene into the default framebuffer of that many pixels, with
     // the RenderSettings, UiSystem and particles of the ParticleSystem the engine provides
-    // (defaults and nothing where it provides none).
-    void Render(Engine& engine, int width, int height);
-    void Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
+    // (defaults and nothing where it provides none). False when nothing was drawn because GL
+    // ran out of memory for a framebuffer of that size (said in one line); frames are not
+    // tried again until the size shrinks, so the frame loop should not show them.
+    bool Render(Engine& engine, int width, int height);
+    bool Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
                 std::span<const ParticleBuffer> particles, int width, int height);
     // Waits until the GPU has finished the frame (for timing).
     void Finish();
@@ -66,8 +68,13 @@ class GlRenderer {
     size_t cachedTextures() const;
 
   private:
+    // Whether the framebuffer of that size can be had; see Render.
+    bool FramebufferFits(int width, int height);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    int outOfMemoryWidth_ = 0;
+    int outOfMemoryHeight_ = 0;
 };
 
 }  // namespace engine
