@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,23 +25,28 @@ namespace {
 constexpr const char* kChildVariable = "COINROAD_WINDOW_HOSTILE";
 
 #ifdef COINROAD_HAVE_X11
-// Resizes every top-level window of that title, the way a window manager would.
-void ResizeWindows(Display* display, ::Window window, const char* title, int width, int height) {
+// Resizes every top-level window of that title, the way a window manager would; returns how
+// many there were.
+int ResizeWindows(Display* display, ::Window window, const char* title, int width, int height) {
+    int found = 0;
     char* name = nullptr;
     if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-        if (std::string(name) == title)
+        if (std::string(name) == title) {
             XResizeWindow(display, window, static_cast<unsigned>(width),
                           static_cast<unsigned>(height));
+            ++found;
+        }
         XFree(name);
     }
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
         for (unsigned i = 0; i < count; ++i)
-            ResizeWindows(display, children[i], title, width, height);
+            found += ResizeWindows(display, children[i], title, width, height);
         if (children != nullptr)
             XFree(children);
     }
+    return found;
 }
 #endif
 
@@ -70,26 +76,39 @@ TEST(WindowHostileChild, HugeResizeThenCtrlQ) {
     testsupport::DemoWorld world;
     app::WindowOptions options;
     options.vsync = false;
-    std::thread outside([] {
+    std::atomic<bool> done{false};
+    std::thread outside([&done] {
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); };
-        wait();
-        ResizeWindows(display, DefaultRootWindow(display), "coinroad", 32767, 32767);
-        XFlush(display);
-        wait();
+        const auto pause = [](int ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        };
+        // However slow the machine, the window is there before it is pushed around.
+        for (int tries = 0; tries < 300 && !done; ++tries) {
+            const int found =
+                ResizeWindows(display, DefaultRootWindow(display), "coinroad", 32767, 32767);
+            XFlush(display);
+            if (found > 0)
+                break;
+            pause(100);
+        }
+        pause(500);
         ResizeWindows(display, DefaultRootWindow(display), "coinroad", 720, 1280);
         XFlush(display);
-        wait();
+        pause(500);
         XCloseDisplay(display);
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = SDLK_q;
-        key.key.keysym.mod = KMOD_LCTRL;
-        SDL_PushEvent(&key);
+        while (!done) {
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.sym = SDLK_q;
+            key.key.keysym.mod = KMOD_LCTRL;
+            SDL_PushEvent(&key);
+            pause(100);
+        }
     });
     // No frame budget: only the key ends this run.
     EXPECT_EQ(app::RunWindowed(world.engine(), options), 0);
+    done = true;
     outside.join();
 
     // The game itself may ask, long before the frames run out.
