@@ -13,7 +13,9 @@
 #include "content/Scenes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "app/AutoplayBot.h"
 #include "game/core/Gameplay.h"
+#include "game/ui/UiManager.h"
 #include "game/ui/SaveKeys.h"
 #include "support/DemoScene.h"
 #include "support/RunFixture.h"
@@ -154,7 +156,8 @@ void BM_RenderRunScene(benchmark::State& state) {
                          static_cast<int32_t>(state.range(0)));
     run.Load();
     run.Frame();
-    game::Gameplay::Instance->startPlay();
+    // Through the play button's operation, so the heads-up display is up as in play.
+    game::UiManager::instance->startPlay();
     int width = 0, height = 0;
     window->DrawableSize(width, height);
     for (int i = 0; i < 120; ++i) {
@@ -165,7 +168,37 @@ void BM_RenderRunScene(benchmark::State& state) {
     TimeFrames(state, *window, renderer, run.engine(), width, height, false);
 }
 
+// The finale of a layout as the bot reaches it: the runner at the line, the timing bar
+// swinging over the heads-up display, the car and the launcher ahead.
+void BM_RenderFinale(benchmark::State& state) {
+    engine::Window* window = WindowOrSkip(state);
+    if (window == nullptr)
+        return;
+    std::vector<std::string> problems;
+    testsupport::RunFixture run(
+        content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems));
+    game::save::WriteInt(*run.store, game::save::CurrentLevel,
+                         static_cast<int32_t>(state.range(0)));
+    run.Load();
+    // Never taps: the bar keeps swinging while the frames are timed.
+    app::AutoplayBot bot(run.engine(), 9.f);
+    run.engine().input().SetSource(&bot);
+    int width = 0, height = 0;
+    window->DrawableSize(width, height);
+    for (int i = 0; i < 20000; ++i) {
+        app::FitViewToScreen(run.engine(), width, height);
+        run.Frame();
+        const game::UiManager* ui = game::UiManager::instance.get();
+        if (ui != nullptr && ui->screen() == game::UiManager::Screen::Finale)
+            break;
+    }
+    run.Frame(30);
+    engine::GlRenderer renderer;
+    TimeFrames(state, *window, renderer, run.engine(), width, height, false);
+}
+
 BENCHMARK(BM_RenderRunScene)->Arg(0)->Arg(4)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFinale)->Arg(0)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderBareRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevelAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();

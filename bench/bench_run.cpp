@@ -8,6 +8,8 @@
 
 #include "content/Scenes.h"
 #include "game/core/Gameplay.h"
+#include "game/player/PlayerController.h"
+#include "game/ui/UiManager.h"
 #include "game/ui/SaveKeys.h"
 #include "support/RunFixture.h"
 
@@ -52,5 +54,48 @@ void BM_RunFrame(benchmark::State& state) {
         static_cast<double>(testsupport::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
+
+// One headless frame of a run as it is played: the heads-up display live (bars, progress,
+// the fill over the runner), a floating label always in flight (a new one each second, as
+// long as one lives), the runner steering on layout 28. The level starts over before the
+// finish, so every timed frame is one of the road. Allocations are counted in the frames
+// that create nothing.
+void BM_RunFrameWithHud(benchmark::State& state) {
+    testsupport::RunFixture fixture(ShippedLayouts());
+    game::save::WriteInt(*fixture.store, game::save::CurrentLevel, 28);
+    const auto play = [&fixture] {
+        fixture.Load();
+        fixture.Frame();
+        game::UiManager::instance->startPlay();
+        fixture.input.PointerDown(fixture.input.frame(), {360, 500});
+        fixture.Frame(120);
+    };
+    play();
+    long quietAllocs = 0;
+    int64_t quietFrames = 0;
+    int64_t frame = 0;
+    for (auto _ : state) {
+        if (++frame % 1500 == 0) {
+            state.PauseTiming();
+            play();
+            state.ResumeTiming();
+        }
+        game::UiManager* ui = game::UiManager::instance.get();
+        const bool spawn = frame % 60 == 1;
+        if (spawn && ui != nullptr) {
+            // A loss label: no coins, so no store write in the timed frame.
+            ui->newCollected(game::PlayerController::instance->transform().position(), -0.1f);
+        }
+        const long before = testsupport::AllocationCount();
+        fixture.Frame();
+        if (!spawn && frame % 60 != 2) {
+            quietAllocs += testsupport::AllocationCount() - before;
+            ++quietFrames;
+        }
+    }
+    state.counters["allocs_per_quiet_frame"] =
+        quietFrames > 0 ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+}
+BENCHMARK(BM_RunFrameWithHud)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

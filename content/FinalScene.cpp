@@ -41,16 +41,16 @@ SceneObject& IntactCar(engine::Scene& scene, SceneObject& root) {
     car.transform().SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
     // The rocket's mark first: the car's first child is what a rocket flies at.
     Holder(scene, car, "target", {0, 0.9f, 0});
-    auto paint = a.Material("car paint", Color::FromBytes(230, 40, 50, 255));
+    auto paint = a.Material("prop red", Color::FromBytes(225, 40, 45, 255));
     auto glass = a.Material("car glass", Color::FromBytes(120, 190, 240, 255));
-    auto chrome = a.Material("car chrome", Color::FromBytes(220, 220, 230, 255));
+    auto chrome = a.Material("prop white", Color::FromBytes(245, 245, 245, 255));
     AddPart(scene, &car.transform(), "body", a.box, paint, {0, 0.7f, 0}, {2.f, 0.7f, 4.2f});
     AddPart(scene, &car.transform(), "cabin", a.box, glass, {0, 1.3f, -0.2f}, {1.7f, 0.55f, 2.f});
     AddPart(scene, &car.transform(), "roof", a.box, paint, {0, 1.6f, -0.2f}, {1.6f, 0.08f, 1.8f});
     AddPart(scene, &car.transform(), "bumper", a.box, chrome, {0, 0.5f, 2.12f}, {2.f, 0.2f, 0.1f});
     AddPart(scene, &car.transform(), "spoiler", a.box, paint, {0, 1.25f, -2.f},
             {1.9f, 0.08f, 0.4f});
-    Wheels(scene, car, a.Material("car tyre", Color::FromBytes(25, 25, 28, 255)));
+    Wheels(scene, car, a.Material("prop black", Color::FromBytes(22, 22, 28, 255)));
     return car;
 }
 
@@ -89,7 +89,7 @@ SceneObject& Effect(engine::Scene& scene, SceneObject& root, const char* name, V
 SceneObject& Launcher(engine::Scene& scene, SceneObject& root) {
     Assets& a = SharedAssets();
     SceneObject& rpg = Holder(scene, root, "RPG", {3.6f, 0, -1.5f});
-    auto steel = a.Material("launcher steel", Color::FromBytes(70, 80, 70, 255));
+    auto steel = a.Material("prop dark", Color::FromBytes(45, 48, 60, 255));
     for (float x : {-0.3f, 0.3f}) {
         SceneObject& leg = AddPart(scene, &rpg.transform(), "leg", a.cylinder, steel, {x, 0.5f, 0},
                                    {0.08f, 1.f, 0.08f});
@@ -106,7 +106,7 @@ SceneObject& Launcher(engine::Scene& scene, SceneObject& root) {
             {0.16f, 0.3f, 0.16f})
         .transform()
         .SetLocalRotation(engine::Quaternion::Euler(-90, 0, 0));
-    auto warhead = a.Material("rocket warhead", Color::FromBytes(200, 60, 40, 255));
+    auto warhead = a.Material("prop red", Color::FromBytes(225, 40, 45, 255));
     AddPart(scene, &rocket.transform(), "head", a.cone, warhead, {0, 0, 0.2f}, {0.2f, 0.3f, 0.2f})
         .transform()
         .SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));

@@ -246,24 +246,33 @@ engine::Image& BuildHud(engine::UiBuilder& ui, engine::SceneObject& root, game::
     engine::SceneObject& hud = ui.Panel(root, "InGameUI", UiPlace::Fill());
     manager.InGameUI = &hud;
 
+    // Every bar first and their words after them: the interface is drawn in tree order, and
+    // widgets of one texture in a row go to the screen together.
     engine::SceneObject& progress =
         ui.Panel(hud, "Progrees", UiPlace::At({0.5f, 1.f}, {400, 40}, {0, -110}));
     engine::Image& fill = Bar(ui, progress, "track", UiPlace::Fill(), kGreen);
     fill.SetFillAmount(0.f);
     fill.gameObject().AddComponent<LevelProgress>();
+    manager.Progrees = &progress;
+    manager.HealthBar = &Bar(ui, hud, "HealthBar", UiPlace::At({0.f, 1.f}, {240, 32}, {100, -182}),
+                             Color::FromBytes(235, 60, 70, 255));
+    manager.AmmoBar =
+        &Bar(ui, hud, "AmmoBar", UiPlace::At({0.f, 1.f}, {240, 32}, {100, -228}), kGold);
+    // The ladder's fill, hanging under the status word over the runner's head.
+    engine::Image& gauge = Bar(ui, hud, "status gauge", UiPlace::At({0.f, 0.f}, {130, 18}), kGold);
+    auto& follow = gauge.gameObject().parent()->AddComponent<ScreenFollow>();
+    follow.target = &gaugeAnchor;
+    follow.camera = mainCamera.GetComponent<engine::Camera>();
+    gauge.SetFillAmount(0.f);
+    if (auto* rect = gauge.gameObject().parent()->GetComponent<engine::UiRect>())
+        rect->pivot = {0.5f, 0.5f};
     ui.AddLabel(progress, "start", UiPlace::At({0.f, 0.5f}, {60, 40}, {-36, 0}), "GO", Caption(28));
     ui.AddLabel(progress, "end", UiPlace::At({1.f, 0.5f}, {80, 40}, {46, 0}), "FINISH",
                 Caption(24, kGold));
-    manager.Progrees = &progress;
-
     ui.AddLabel(hud, "hp", UiPlace::At({0.f, 1.f}, {70, 36}, {24, -180}), "HP",
                 Caption(30, Color::FromBytes(255, 120, 120, 255)));
-    manager.HealthBar = &Bar(ui, hud, "HealthBar", UiPlace::At({0.f, 1.f}, {240, 32}, {100, -182}),
-                             Color::FromBytes(235, 60, 70, 255));
     ui.AddLabel(hud, "ammo", UiPlace::At({0.f, 1.f}, {70, 36}, {24, -226}), "AM",
                 Caption(30, kGold));
-    manager.AmmoBar =
-        &Bar(ui, hud, "AmmoBar", UiPlace::At({0.f, 1.f}, {240, 32}, {100, -228}), kGold);
 
     engine::Button& fire =
         ui.AddButton(hud, "FireButon", UiPlace::At({1.f, 0.f}, {180, 180}, {-36, kBannerClear}),
@@ -276,15 +285,6 @@ engine::Image& BuildHud(engine::UiBuilder& ui, engine::SceneObject& root, game::
     keys.fire = &fire;
 
     BuildTimingBar(ui, hud, manager);
-
-    // The ladder's fill, hanging under the status word over the runner's head.
-    engine::Image& gauge = Bar(ui, hud, "status gauge", UiPlace::At({0.f, 0.f}, {130, 18}), kGold);
-    auto& follow = gauge.gameObject().parent()->AddComponent<ScreenFollow>();
-    follow.target = &gaugeAnchor;
-    follow.camera = mainCamera.GetComponent<engine::Camera>();
-    gauge.SetFillAmount(0.f);
-    if (auto* rect = gauge.gameObject().parent()->GetComponent<engine::UiRect>())
-        rect->pivot = {0.5f, 0.5f};
     return gauge;
 }
 

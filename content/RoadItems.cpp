@@ -31,7 +31,7 @@ void DressCash(engine::Scene& scene, SceneObject& root) {
     Assets& a = SharedAssets();
     engine::Transform* look = &Slot(root, "look").transform();
     auto bill = a.Material("cash", Color::FromBytes(70, 200, 90, 255));
-    auto band = a.Material("cash band", Color::FromBytes(250, 220, 80, 255));
+    auto band = a.Material("prop gold", Color::FromBytes(250, 205, 60, 255));
     AddPart(scene, look, "bill", a.box, bill, {0, 0.7f, 0}, {0.9f, 0.12f, 0.5f});
     AddPart(scene, look, "bill", a.box, bill, {0.05f, 0.83f, 0.02f}, {0.9f, 0.12f, 0.5f});
     AddPart(scene, look, "band", a.box, band, {0, 0.76f, 0}, {0.2f, 0.27f, 0.52f});
@@ -42,14 +42,14 @@ void DressPickUp(engine::Scene& scene, SceneObject& root, bool medkit) {
     Assets& a = SharedAssets();
     engine::Transform* look = &Slot(root, "model/look").transform();
     if (medkit) {
-        auto box = a.Material("medkit", Color::FromBytes(250, 250, 250, 255));
-        auto red = a.Material("medkit cross", Color::FromBytes(230, 40, 40, 255));
+        auto box = a.Material("prop white", Color::FromBytes(245, 245, 245, 255));
+        auto red = a.Material("prop red", Color::FromBytes(225, 40, 45, 255));
         AddPart(scene, look, "case", a.box, box, {0, 0.45f, 0}, {0.8f, 0.6f, 0.6f});
         AddPart(scene, look, "cross", a.box, red, {0, 0.76f, 0}, {0.5f, 0.04f, 0.16f});
         AddPart(scene, look, "cross", a.box, red, {0, 0.76f, 0}, {0.16f, 0.04f, 0.5f});
     } else {
-        auto crate = a.Material("ammo crate", Color::FromBytes(90, 110, 60, 255));
-        auto brass = a.Material("ammo brass", Color::FromBytes(240, 190, 40, 255));
+        auto crate = a.Material("prop olive", Color::FromBytes(75, 120, 65, 255));
+        auto brass = a.Material("prop gold", Color::FromBytes(250, 205, 60, 255));
         AddPart(scene, look, "crate", a.box, crate, {0, 0.3f, 0}, {0.9f, 0.6f, 0.6f});
         for (int i = 0; i < 3; ++i) {
             AddPart(scene, look, "round", a.cylinder, brass, {-0.25f + 0.25f * i, 0.78f, 0},
@@ -63,12 +63,12 @@ void DressTrash(engine::Scene& scene, SceneObject& root) {
     Assets& a = SharedAssets();
     // A plywood guard stands watch until an armed one is posted there.
     engine::Transform* guard = &Slot(root, "decoration").transform();
-    auto plywood = a.Material("trash guard", Color::FromBytes(190, 150, 100, 255));
+    auto plywood = a.Material("prop card", Color::FromBytes(195, 155, 105, 255));
     AddPart(scene, guard, "board", a.box, plywood, {0, 1.f, 0.6f}, {0.6f, 1.5f, 0.08f});
     AddPart(scene, guard, "head", a.sphere, plywood, {0, 1.95f, 0.6f}, {0.4f, 0.4f, 0.1f});
     engine::Transform* pile = &Slot(root, "pile").transform();
-    auto bag = a.Material("trash bag", Color::FromBytes(40, 44, 52, 255));
-    auto bin = a.Material("trash bin", Color::FromBytes(60, 130, 70, 255));
+    auto bag = a.Material("prop dark", Color::FromBytes(45, 48, 60, 255));
+    auto bin = a.Material("prop olive", Color::FromBytes(75, 120, 65, 255));
     AddPart(scene, pile, "bag", a.sphere, bag, {-0.6f, 0.4f, 0}, {1.f, 0.8f, 0.9f});
     AddPart(scene, pile, "bag", a.sphere, bag, {0.55f, 0.35f, 0.2f}, {0.9f, 0.7f, 0.8f});
     AddPart(scene, pile, "bag", a.sphere, bag, {0.f, 0.75f, -0.1f}, {0.8f, 0.65f, 0.8f});
@@ -78,7 +78,7 @@ void DressTrash(engine::Scene& scene, SceneObject& root) {
 
 void DressDoor(engine::Scene& scene, SceneObject& door, bool good) {
     Assets& a = SharedAssets();
-    auto metal = a.Material("door frame", Color::FromBytes(50, 54, 70, 255));
+    auto metal = a.Material("prop dark", Color::FromBytes(45, 48, 60, 255));
     engine::Transform* frame = &Slot(door, "frame").transform();
     for (float x : {-1.35f, 1.35f})
         AddPart(scene, frame, "post", a.box, metal, {x, 1.45f, 0}, {0.14f, 2.9f, 0.2f});
@@ -89,7 +89,7 @@ void DressDoor(engine::Scene& scene, SceneObject& door, bool good) {
             {2.56f, 2.7f, 0.06f});
     // Plus on the good door, minus on the bad one, readable from far down the road.
     auto sign = good ? a.Material("good door sign", Color::FromBytes(120, 255, 140, 255))
-                     : a.Material("bad door sign", Color::FromBytes(255, 220, 220, 255));
+                     : a.Material("prop white", Color::FromBytes(245, 245, 245, 255));
     engine::Transform* mark = &Slot(door, "sign").transform();
     AddPart(scene, mark, "bar", a.box, sign, {0, 1.6f, -0.06f}, {0.9f, 0.22f, 0.05f});
     if (good)
@@ -103,7 +103,7 @@ void DressNpc(engine::Scene& scene, SceneObject& root) {
     auto shade = a.Material("shadow", Color::FromBytes(20, 20, 30, 110));
     AddPart(scene, &Slot(walker, "shadow").transform(), "disc", a.cylinder, shade, {0, 0.02f, 0},
             {0.9f, 0.02f, 0.9f});
-    auto paper = a.Material("shopping bag", Color::FromBytes(200, 160, 110, 255));
+    auto paper = a.Material("prop card", Color::FromBytes(195, 155, 105, 255));
     AddPart(scene, &Slot(walker, "bag").transform(), "bag", a.box, paper, {0.42f, 0.55f, 0},
             {0.22f, 0.3f, 0.14f});
     BuildFigure(scene, &Slot(walker, "figure").transform(), "figure",
@@ -116,15 +116,15 @@ void DressNpc(engine::Scene& scene, SceneObject& root) {
 void DressFinish(engine::Scene& scene, SceneObject& root) {
     Assets& a = SharedAssets();
     engine::Transform* at = &root.transform();
-    auto banner = a.Material("finish banner", Color::FromBytes(250, 250, 250, 255));
-    auto check = a.Material("finish check", Color::FromBytes(30, 30, 40, 255));
+    auto banner = a.Material("prop white", Color::FromBytes(245, 245, 245, 255));
+    auto check = a.Material("prop black", Color::FromBytes(22, 22, 28, 255));
     // High enough to clear the camera's view once the runner stands at the line.
     AddPart(scene, at, "banner", a.box, banner, {0, 6.9f, 0}, {6.6f, 0.8f, 0.3f});
     for (int i = 0; i < 8; ++i) {
         AddPart(scene, at, "check", a.box, check,
                 {-2.8f + 0.8f * i, 6.9f + (i % 2 ? 0.2f : -0.2f), -0.02f}, {0.4f, 0.4f, 0.3f});
     }
-    auto post = a.Material("finish post", Color::FromBytes(40, 40, 50, 255));
+    auto post = a.Material("prop dark", Color::FromBytes(45, 48, 60, 255));
     for (float x : {-3.3f, 3.3f})
         AddPart(scene, at, "post", a.cylinder, post, {x, 3.6f, 0}, {0.35f, 7.2f, 0.35f});
     Trigger(root, {6.f, 4.f, 1.f}, {0, 2.f, 0});

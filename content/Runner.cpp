@@ -111,20 +111,20 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
         look.pieces.push_back({engine::Ref<engine::SceneObject>(&o), from, until});
     };
     // Rung 0: a torn tee with patches on the back, and a grubby beanie.
-    auto patch = a.Material("runner patch", Color::FromBytes(110, 95, 80, 255));
+    auto patch = a.Material("runner rag", Color::FromBytes(105, 90, 75, 255));
     piece(Part(scene, body, "torso", "patch", a.box, patch, {-0.1f, 0.35f, -0.135f},
                {0.14f, 0.12f, 0.02f}),
           0.f, 0.1f);
     piece(Part(scene, body, "torso", "patch", a.box, patch, {0.12f, 0.15f, -0.135f},
                {0.1f, 0.14f, 0.02f}),
           0.f, 0.1f);
-    auto beanie = a.Material("runner beanie", Color::FromBytes(95, 85, 70, 255));
+    auto beanie = a.Material("runner rag", Color::FromBytes(105, 90, 75, 255));
     piece(Part(scene, body, "torso/head", "beanie", a.sphere, beanie, {0, 0.2f, -0.02f},
                {0.34f, 0.22f, 0.34f}),
           0.f, 0.4f);
     // From rung 3 up: a red tie and a white collar.
-    auto white = a.Material("runner collar", Color::FromBytes(245, 245, 245, 255));
-    auto red = a.Material("runner tie", Color::FromBytes(200, 30, 40, 255));
+    auto white = a.Material("prop white", Color::FromBytes(245, 245, 245, 255));
+    auto red = a.Material("prop red", Color::FromBytes(225, 40, 45, 255));
     piece(Part(scene, body, "torso", "collar", a.box, white, {0, 0.53f, 0}, {0.3f, 0.06f, 0.28f}),
           0.5f);
     piece(Part(scene, body, "torso", "tie", a.box, red, {0, 0.33f, 0.135f}, {0.07f, 0.36f, 0.02f}),
@@ -137,8 +137,8 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
                {0.46f, 0.22f, 0.08f}),
           0.6f);
     // From rung 5: shades and a gold chain.
-    auto black = a.Material("runner shades", Color::FromBytes(10, 10, 14, 255));
-    auto gold = a.Material("runner gold", Color::FromBytes(255, 200, 40, 255));
+    auto black = a.Material("prop black", Color::FromBytes(22, 22, 28, 255));
+    auto gold = a.Material("prop gold", Color::FromBytes(250, 205, 60, 255));
     piece(Part(scene, body, "torso/head", "shades", a.box, black, {0, 0.13f, 0.15f},
                {0.3f, 0.07f, 0.05f}),
           0.8f);
@@ -149,7 +149,7 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
         Part(scene, body, "torso/armL", "watch", a.box, gold, {0, -0.3f, 0}, {0.14f, 0.05f, 0.15f}),
         0.8f);
     // At the top: a silk top hat with a gold band, seen from every side.
-    auto silk = a.Material("runner top hat", Color::FromBytes(12, 12, 16, 255));
+    auto silk = a.Material("prop black", Color::FromBytes(22, 22, 28, 255));
     engine::SceneObject& hat = Part(scene, body, "torso/head", "top hat", nullptr, nullptr,
                                     {0, 0.3f, -0.02f}, Vector3::One());
     AddPart(scene, &hat.transform(), "brim", a.cylinder, silk, {0, 0, 0}, {0.46f, 0.03f, 0.46f});
