@@ -20,21 +20,40 @@ void Engine::RemoveSystem(EngineSystem* system) {
 }
 
 bool Engine::LoadNow(int buildIndex) {
-    return scenes_.Load(buildIndex) && scenes_.ApplyPendingLoad();
+    if (!scenes_.Load(buildIndex))
+        return false;
+    // Asked for from a hook: the scene is being walked, so the load waits for the frame's
+    // load point.
+    if (scene_.walking())
+        return true;
+    return scenes_.ApplyPendingLoad();
 }
 
 void Engine::Frame(float dt) {
-    if (paused_) {
-        clock_.TickPaused();
-        input_.BeginFrame();
-        for (size_t i = 0; i < systems_.size(); ++i) {
-            if (systems_[i]->RunsWhilePaused())
-                systems_[i]->LateFrame(0.0f);
+    {
+        // Every hook of the frame runs inside this scope, so none can free the tree under a
+        // walk; what they ask for happens below.
+        Scene::WalkScope walk(scene_);
+        if (paused_) {
+            RunPausedHooks();
+        } else {
+            RunHooks(dt);
         }
-        scene_.FlushDestroyed();
-        scenes_.ApplyPendingLoad();
-        return;
     }
+    scene_.FlushDestroyed();
+    scenes_.ApplyPendingLoad();
+}
+
+void Engine::RunPausedHooks() {
+    clock_.TickPaused();
+    input_.BeginFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i]->RunsWhilePaused())
+            systems_[i]->LateFrame(0.0f);
+    }
+}
+
+void Engine::RunHooks(float dt) {
     clock_.Tick(dt);
     input_.BeginFrame();
     scene_.StartPending();
@@ -57,8 +76,6 @@ void Engine::Frame(float dt) {
 
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->LateFrame(clock_.deltaTime());
-    scene_.FlushDestroyed();
-    scenes_.ApplyPendingLoad();
 }
 
 }  // namespace engine

@@ -71,7 +71,9 @@ class Engine {
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
-    // Loads a scene before the first frame.
+    // Loads a scene at once between frames. Asked for from inside the frame (any hook), it is
+    // queued like SceneManager::Load and happens at the frame's load point. False for an index
+    // outside the build list.
     bool LoadNow(int buildIndex);
     void Frame(float dt);
     // While paused a frame reads the input and runs only the systems that run while paused;
@@ -85,6 +87,9 @@ class Engine {
     int physicsStepsLastFrame() const { return stepsLastFrame_; }
 
   private:
+    // The frame up to the deferred destruction: every hook runs in here.
+    void RunHooks(float dt);
+    void RunPausedHooks();
     template <class T>
     static const void* TypeKey() {
         static const char key = 0;

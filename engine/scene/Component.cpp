@@ -11,6 +11,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed())
         return;
     enabled_ = enabled;
+    Scene::WalkScope walk(scene());
     scene().UpdateLiveState(*this);
 }
 

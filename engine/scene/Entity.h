@@ -28,13 +28,18 @@ class Entity {
 
     Scene& scene() const { return *scene_; }
     HandleId handle() const { return id_; }
+    // The number of the scene load this was made in; see Scene::number().
+    uint32_t sceneNumber() const { return sceneNumber_; }
     bool destroyed() const { return destroyed_; }
 
   private:
     friend class Scene;
     Scene* scene_ = nullptr;
     HandleId id_;
+    uint32_t sceneNumber_ = 0;
     bool destroyed_ = false;
+    // Some StaticRef names this: its destruction must let go of it.
+    bool heldStatic_ = false;
 };
 
 }  // namespace engine

@@ -4,11 +4,22 @@
 #include <cassert>
 
 #include "engine/scene/Ref.h"
+#include "engine/scene/StaticRef.h"
 #include "engine/services/Log.h"
 
 namespace engine {
 
-Scene::Scene(Engine* engine) : engine_(engine) {
+namespace {
+
+// Shared by every scene of the launch, so no two loads anywhere share a number.
+uint32_t NextSceneNumber() {
+    static uint32_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+Scene::Scene(Engine* engine) : engine_(engine), number_(NextSceneNumber()) {
     // Slot 0 is the null id.
     slots_.emplace_back();
 }
@@ -17,12 +28,24 @@ Scene::~Scene() {
     Clear();
 }
 
+bool Scene::RefuseMidWalk(const char* what) const {
+    if (walkDepth_ == 0)
+        return false;
+    assert(false && "the scene is freed while it is walked: ask for a load instead");
+    Log::Error(std::string(what) +
+               " while the scene is walked; its objects are freed at the end of the frame");
+    return true;
+}
+
 void Scene::Clear() {
     for (size_t i = 0; i < roots_.size(); ++i)
         Destroy(roots_[i]);
+    if (RefuseMidWalk("Scene::Clear"))
+        return;
     FlushDestroyed();
     timers_.Clear();
     tweens_.Clear();
+    number_ = NextSceneNumber();
 }
 
 HandleId Scene::Register(Entity& entity) {
@@ -37,6 +60,7 @@ HandleId Scene::Register(Entity& entity) {
     slot.entity = &entity;
     entity.scene_ = this;
     entity.id_ = HandleId{index, slot.generation};
+    entity.sceneNumber_ = number_;
     return entity.id_;
 }
 
@@ -76,6 +100,7 @@ Scene::BuildScope::~BuildScope() {
     if (--scene_.buildDepth_ > 0)
         return;
     // Hooks may build more; what they add while we are here is picked up by this loop.
+    WalkScope walk(scene_);
     for (size_t i = 0; i < scene_.pendingCreate_.size(); ++i) {
         scene_.UpdateLiveState(*scene_.pendingCreate_[i]);
     }
@@ -149,6 +174,7 @@ void Scene::RefreshActivation(SceneObject& object, bool parentActive) {
     const bool now = parentActive && object.active_;
     if (now == object.activeInHierarchy_)
         return;
+    WalkScope walk(*this);
     object.activeInHierarchy_ = now;
     // Index loops: hooks may add components or children while we walk.
     for (size_t i = 0; i < object.components_.size(); ++i) {
@@ -163,6 +189,7 @@ void Scene::RefreshActivation(SceneObject& object, bool parentActive) {
 }
 
 void Scene::Destroy(SceneObject* object) {
+    assert((object == nullptr || &object->scene() == this) && "destroying another scene's object");
     if (object == nullptr || object->destroyed() || &object->scene() != this)
         return;
     MarkDestroyed(*object);
@@ -170,7 +197,8 @@ void Scene::Destroy(SceneObject* object) {
 }
 
 void Scene::Destroy(SceneObject* object, double seconds) {
-    if (object == nullptr || object->destroyed())
+    assert((object == nullptr || &object->scene() == this) && "destroying another scene's object");
+    if (object == nullptr || object->destroyed() || &object->scene() != this)
         return;
     if (seconds <= 0) {
         Destroy(object);
@@ -180,6 +208,8 @@ void Scene::Destroy(SceneObject* object, double seconds) {
 }
 
 void Scene::Destroy(Component* component) {
+    assert((component == nullptr || &component->scene() == this) &&
+           "destroying another scene's component");
     if (component == nullptr || component->destroyed() || &component->scene() != this)
         return;
     MarkDestroyed(*component);
@@ -188,6 +218,20 @@ void Scene::Destroy(Component* component) {
 
 void Scene::MarkDestroyed(Component& c) {
     c.destroyed_ = true;
+    WalkScope walk(*this);
+    Silence(c);
+}
+
+void Scene::Silence(Component& c) {
+    if (c.heldStatic_) {
+        c.heldStatic_ = false;
+        std::erase_if(statics_, [&c](detail::StaticSlot* slot) {
+            if (slot->holder_ != &c)
+                return false;
+            slot->holder_ = nullptr;
+            return true;
+        });
+    }
     timers_.StopOwner(c.handle().packed());
     tweens_.StopOwner(c.handle().packed());
     if (c.live_) {
@@ -196,6 +240,15 @@ void Scene::MarkDestroyed(Component& c) {
     }
     if (c.created_)
         c.OnDestroyed();
+}
+
+void Scene::HoldStatic(detail::StaticSlot& slot) {
+    slot.holder_->heldStatic_ = true;
+    statics_.push_back(&slot);
+}
+
+void Scene::DropStatic(detail::StaticSlot& slot) {
+    std::erase(statics_, &slot);
 }
 
 void Scene::MarkDestroyed(SceneObject& object) {
@@ -212,22 +265,14 @@ void Scene::MarkDestroyed(SceneObject& object) {
     Mark::Go(object);
     struct Notify {
         static void Go(Scene& scene, SceneObject& o) {
-            for (size_t i = 0; i < o.components_.size(); ++i) {
-                Component& c = *o.components_[i];
-                scene.timers_.StopOwner(c.handle().packed());
-                scene.tweens_.StopOwner(c.handle().packed());
-                if (c.live_) {
-                    c.live_ = false;
-                    c.OnDeactivate();
-                }
-                if (c.created_)
-                    c.OnDestroyed();
-            }
+            for (size_t i = 0; i < o.components_.size(); ++i)
+                scene.Silence(*o.components_[i]);
             auto& children = o.transform_.children_;
             for (size_t i = 0; i < children.size(); ++i)
                 Go(scene, children[i]->gameObject());
         }
     };
+    WalkScope walk(*this);
     Notify::Go(*this, object);
 }
 
@@ -257,6 +302,8 @@ void Scene::Free(SceneObject& object) {
 }
 
 void Scene::FlushDestroyed() {
+    if (RefuseMidWalk("Scene::FlushDestroyed"))
+        return;
     // Hooks run during a flush can destroy more; loop until nothing is left.
     while (!pendingFreeComponents_.empty() || !pendingFree_.empty()) {
         for (Component* c : pendingFreeComponents_) {
@@ -295,7 +342,10 @@ void Scene::Unload() {
         if (!roots_[i]->persistent_)
             Destroy(roots_[i]);
     }
+    if (RefuseMidWalk("Scene::Unload"))
+        return;
     FlushDestroyed();
+    number_ = NextSceneNumber();
 }
 
 void Scene::MarkPersistent(SceneObject* object) {
@@ -363,6 +413,7 @@ void Scene::StartPending() {
         RebuildWalkList();
     if (unstarted_ == 0)
         return;
+    WalkScope walk(*this);
     for (size_t i = 0; i < walk_.size(); ++i) {
         Component* c = walk_[i];
         if (c->started_ || !c->created_ || !c->isActiveAndEnabled())
@@ -376,6 +427,7 @@ void Scene::StartPending() {
 void Scene::RunFrame() {
     if (walkDirty_)
         RebuildWalkList();
+    WalkScope walk(*this);
     for (size_t i = 0; i < frameWalk_.size(); ++i) {
         Component* c = frameWalk_[i];
         if (c->usesFrame_ && c->started_ && c->isActiveAndEnabled())
@@ -386,6 +438,7 @@ void Scene::RunFrame() {
 void Scene::RunPhysicsStep() {
     if (walkDirty_)
         RebuildWalkList();
+    WalkScope walk(*this);
     for (size_t i = 0; i < stepWalk_.size(); ++i) {
         Component* c = stepWalk_[i];
         if (c->usesPhysicsStep_ && c->started_ && c->isActiveAndEnabled())

@@ -17,11 +17,16 @@
 namespace engine {
 
 class Engine;
+namespace detail {
+class StaticSlot;
+}
 
 // Owns every object of the running scene, the table behind Ref, the timed routines and
 // tweens (so they stop with their owners), and the per-frame walks. Changes of the tree requested
 // while it is walked are safe: destruction is carried out at one point at the end of the frame, and
-// components added during a frame join the walks from the next frame on.
+// components added during a frame join the walks from the next frame on. What would free objects
+// at once (Unload, Clear, FlushDestroyed) must not run while hooks are being called: it asserts
+// in debug builds, and elsewhere it only marks the objects, leaving the freeing to the flush.
 class Scene {
   public:
     explicit Scene(Engine* engine = nullptr);
@@ -30,6 +35,9 @@ class Scene {
     Scene& operator=(const Scene&) = delete;
 
     Engine* engine() const { return engine_; }
+    // Which load of the scene this is. Every scene and every load gets a number no other has
+    // had in this launch; objects and components carry the number they were made under.
+    uint32_t number() const { return number_; }
 
     SceneObject& CreateObject(std::string name = {}, SceneObject* parent = nullptr);
     // Copies a template. With a parent the copy keeps its local placement under it; with a
@@ -40,7 +48,8 @@ class Scene {
                              Transform* parent = nullptr);
 
     // Silences the object, its descendants and their components at once (hooks, timers and
-    // Refs), and frees them at the end of the frame.
+    // Refs), and frees them at the end of the frame. Only objects of this scene: another
+    // scene's object asserts.
     void Destroy(SceneObject* object);
     void Destroy(SceneObject* object, double seconds);
     void Destroy(Component* component);
@@ -78,6 +87,20 @@ class Scene {
         Scene& scene_;
     };
 
+    // Held while hooks are called (the frame's walks, a build's creations, activations and
+    // destructions, the engine's whole frame): the tree must not be freed meanwhile.
+    class WalkScope {
+      public:
+        explicit WalkScope(Scene& scene) : scene_(scene) { ++scene_.walkDepth_; }
+        ~WalkScope() { --scene_.walkDepth_; }
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+
+      private:
+        Scene& scene_;
+    };
+    bool walking() const { return walkDepth_ > 0; }
+
     // Frame phases, run by the engine in this order.
     void StartPending();
     void RunFrame();
@@ -88,12 +111,13 @@ class Scene {
     // Destroys every object, persistent ones too (shutting down).
     void Clear();
 
-    // For Ref: the live entity behind an id, or null.
-    Entity* Resolve(HandleId id) const {
+    // For Ref: the live entity behind an id taken under scene number `number`, or null.
+    Entity* Resolve(HandleId id, uint32_t number) const {
         if (id.index == 0 || id.index >= slots_.size())
             return nullptr;
         const Slot& s = slots_[id.index];
-        if (s.generation != id.generation || s.entity == nullptr || s.entity->destroyed_) {
+        if (s.generation != id.generation || s.entity == nullptr || s.entity->destroyed_ ||
+            s.entity->sceneNumber_ != number) {
             return nullptr;
         }
         return s.entity;
@@ -103,6 +127,7 @@ class Scene {
     friend class Component;
     friend class SceneObject;
     friend class Transform;
+    friend class detail::StaticSlot;
 
     struct Slot {
         Entity* entity = nullptr;
@@ -118,6 +143,12 @@ class Scene {
     void UpdateLiveState(Component& component);
     void MarkDestroyed(SceneObject& object);
     void MarkDestroyed(Component& component);
+    // The hooks and bookkeeping of a component's destruction, once it is marked.
+    void Silence(Component& component);
+    // True (after an assert in debug builds) when a walk is in progress.
+    bool RefuseMidWalk(const char* what) const;
+    void HoldStatic(detail::StaticSlot& slot);
+    void DropStatic(detail::StaticSlot& slot);
     void Free(SceneObject& object);
     void DetachFromParent(SceneObject& object);
     void RebuildWalkList();
@@ -125,6 +156,8 @@ class Scene {
     bool Walk(bool includeInactive, Visit&& visit) const;
 
     Engine* engine_;
+    uint32_t number_;
+    int walkDepth_ = 0;
     std::vector<Slot> slots_;
     uint32_t freeHead_ = 0;
     size_t liveObjects_ = 0;
@@ -141,6 +174,8 @@ class Scene {
     std::vector<Component*> pendingCreate_;
     std::vector<SceneObject*> pendingFree_;
     std::vector<Component*> pendingFreeComponents_;
+    // The StaticRefs naming a component of this scene.
+    std::vector<detail::StaticSlot*> statics_;
     Timers timers_;
     Tweens tweens_;
 };

@@ -26,10 +26,15 @@ bool SceneManager::Load(int buildIndex) {
 bool SceneManager::ApplyPendingLoad() {
     if (pending_ < 0)
         return false;
+    // From inside a hook the load waits for the frame's load point, like any other.
+    if (scene_.walking())
+        return false;
     const int index = pending_;
     pending_ = -1;
     scene_.Unload();
     active_ = index;
+    // The builders and the handlers below call hooks: a load they ask for waits its turn.
+    Scene::WalkScope walk(scene_);
     {
         Scene::BuildScope scope(scene_);
         builders_[static_cast<size_t>(index)](scene_);

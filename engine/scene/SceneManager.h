@@ -7,8 +7,10 @@ namespace engine {
 
 class Scene;
 
-// The build list and scene loading. A load asked for during a frame happens between frames:
-// every object not marked persistent is destroyed, then the scene at that index is built.
+// The build list and scene loading. A load asked for from anywhere (any hook of a frame, a
+// builder, a scene-loaded handler) happens at one point of the frame, after the deferred
+// destruction: every object not marked persistent is destroyed, then the scene at that index is
+// built. The last load asked for before that point wins.
 class SceneManager {
   public:
     using Builder = std::function<void(Scene&)>;
@@ -23,7 +25,8 @@ class SceneManager {
     // Queues a load; false (and an error line) for an index outside the build list.
     bool Load(int buildIndex);
     bool loadPending() const { return pending_ >= 0; }
-    // Carries out a queued load; the engine calls this at the end of a frame.
+    // Carries out a queued load; the engine calls this at the end of a frame. While the scene
+    // is walked it does nothing and the load stays queued.
     bool ApplyPendingLoad();
 
     // Called after every load with the new index. Returns an id for Unsubscribe.

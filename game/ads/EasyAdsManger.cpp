@@ -27,19 +27,17 @@ const char* Showing(const engine::AdService& ads, engine::AdOverlayKind kind) {
 }  // namespace
 
 void EasyAdsManger::OnCreate() {
-    if (Instance) {
+    if (!Instance.Claim(*this)) {
         scene().Destroy(&gameObject());
         return;
     }
-    Instance = this;
     scene().MarkPersistent(&gameObject());
     RequestAds();
 }
 
 void EasyAdsManger::OnDestroyed() {
-    if (!Instance.Names(this))
-        return;
-    Instance.reset();
+    // A second manager destroyed itself before it asked for anything, so it has nothing to
+    // give back here.
     if (engine::AdService* ads = service()) {
         for (Flow* flow : {&coins_, &recover_, &power_}) {
             for (auto id : flow->waiting)

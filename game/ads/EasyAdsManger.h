@@ -6,6 +6,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/StaticRef.h"
 #include "engine/services/AdService.h"
 #include "engine/time/Timers.h"
 #include "game/ads/AdEvent.h"
@@ -20,7 +21,7 @@ enum class BannerAdPos : int32_t { Top = 0, Bottom = 1 };
 // scene load and a copy met later removes itself.
 class EasyAdsManger : public engine::Component {
   public:
-    static engine::Ref<EasyAdsManger> Instance;
+    static engine::StaticRef<EasyAdsManger> Instance;
 
     bool showBannerAd = true;
     BannerAdPos bannerAdPosition = BannerAdPos::Bottom;

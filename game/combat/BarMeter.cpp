@@ -6,7 +6,7 @@
 
 namespace game {
 
-engine::Ref<BarMeter> BarMeter::instance;
+engine::StaticRef<BarMeter, engine::StaticRule::NewestReplaces> BarMeter::instance;
 
 namespace {
 
@@ -39,11 +39,6 @@ void BarMeter::OnStart() {
     engine::Transform* first = transform().GetChild(0);
     anim = first != nullptr ? first->gameObject().GetComponent<engine::ClipPlayer>() : nullptr;
     player = scene().FindByName(names::Player);
-}
-
-void BarMeter::OnDestroyed() {
-    if (instance.Names(this))
-        instance.reset();
 }
 
 void BarMeter::OnFrame() {

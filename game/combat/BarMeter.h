@@ -3,6 +3,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/StaticRef.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ namespace game {
 // tap decides: near the middle the runner attacks, farther out it dies.
 class BarMeter : public engine::Component {
   public:
-    static engine::Ref<BarMeter> instance;
+    static engine::StaticRef<BarMeter, engine::StaticRule::NewestReplaces> instance;
 
     engine::Ref<engine::ClipPlayer> anim;
     bool isplayerTurn = false;
@@ -23,10 +24,9 @@ class BarMeter : public engine::Component {
     // What a tap at that marker position lands in; None between and beyond the bands.
     static Outcome BandOf(float pos);
 
-    void OnCreate() override { instance = this; }
+    void OnCreate() override { instance.Claim(*this); }
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroyed() override;
 
     // Takes the tap now, as a press of the pointer would; later taps are ignored.
     void Tap();

@@ -2,17 +2,12 @@
 
 namespace game {
 
-engine::Ref<ObjectPooler> ObjectPooler::SharedInstance;
+engine::StaticRef<ObjectPooler, engine::StaticRule::NewestReplaces> ObjectPooler::SharedInstance;
 
 void ObjectPooler::OnStart() {
     Fill(pooledObjects, objectToPool);
     Fill(BulletsForPlayer, BulletTemplate);
     Fill(FinalBullets, FinalBulletTemplate);
-}
-
-void ObjectPooler::OnDestroyed() {
-    if (SharedInstance.Names(this))
-        SharedInstance.reset();
 }
 
 void ObjectPooler::Fill(std::vector<engine::Ref<engine::SceneObject>>& list,

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/StaticRef.h"
 #include "engine/scene/Template.h"
 
 namespace game {
@@ -12,7 +13,7 @@ namespace game {
 // is created or destroyed during play. An inactive entry is free.
 class ObjectPooler : public engine::Component {
   public:
-    static engine::Ref<ObjectPooler> SharedInstance;
+    static engine::StaticRef<ObjectPooler, engine::StaticRule::NewestReplaces> SharedInstance;
 
     std::vector<engine::Ref<engine::SceneObject>> pooledObjects;
     std::vector<engine::Ref<engine::SceneObject>> BulletsForPlayer;
@@ -22,9 +23,8 @@ class ObjectPooler : public engine::Component {
     engine::Template FinalBulletTemplate;
     int amountToPool = 0;
 
-    void OnCreate() override { SharedInstance = this; }
+    void OnCreate() override { SharedInstance.Claim(*this); }
     void OnStart() override;
-    void OnDestroyed() override;
 
     engine::SceneObject* GetPooledObject() const { return FirstFree(pooledObjects); }
     engine::SceneObject* GetBulletObject() const { return FirstFree(BulletsForPlayer); }

@@ -11,16 +11,11 @@
 
 namespace game {
 
-engine::Ref<Gameplay> Gameplay::Instance;
+engine::StaticRef<Gameplay, engine::StaticRule::NewestReplaces> Gameplay::Instance;
 
 void Gameplay::OnCreate() {
-    Instance = this;
+    Instance.Claim(*this);
     character = scene().FindObjectOfType<PlayerController>();
-}
-
-void Gameplay::OnDestroyed() {
-    if (Instance.Names(this))
-        Instance.reset();
 }
 
 void Gameplay::OnStart() {

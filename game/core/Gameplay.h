@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/StaticRef.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Timers.h"
 #include "game/core/CameraController.h"
@@ -21,7 +22,7 @@ class Gameplay : public engine::Component {
   public:
     using GameState = game::GameState;
 
-    static engine::Ref<Gameplay> Instance;
+    static engine::StaticRef<Gameplay, engine::StaticRule::NewestReplaces> Instance;
 
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<PlayerController> character;
@@ -44,7 +45,6 @@ class Gameplay : public engine::Component {
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnDestroyed() override;
 
     void Init();
     void DoFrame();

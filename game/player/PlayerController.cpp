@@ -25,7 +25,7 @@
 
 namespace game {
 
-engine::Ref<PlayerController> PlayerController::instance;
+engine::StaticRef<PlayerController> PlayerController::instance;
 
 namespace {
 
@@ -44,15 +44,9 @@ void Deactivate(engine::SceneObject* object) {
 }  // namespace
 
 void PlayerController::OnCreate() {
-    if (!instance)
-        instance = this;
+    instance.Claim(*this);
     playerFinancialState = GetComponent<PlayerFinancialStateManager>();
     playerAnimationManager = GetComponent<PlayerAnimationManager>();
-}
-
-void PlayerController::OnDestroyed() {
-    if (instance.Names(this))
-        instance.reset();
 }
 
 void PlayerController::OnStart() {

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/StaticRef.h"
 #include "game/core/CameraController.h"
 #include "game/core/Level.h"
 
@@ -25,7 +26,7 @@ class PlayerFinancialStateManager;
 class PlayerController : public engine::Component {
   public:
     // The live runner of the scene, or none.
-    static engine::Ref<PlayerController> instance;
+    static engine::StaticRef<PlayerController> instance;
 
     engine::Ref<engine::SceneObject> head;
     engine::Ref<engine::Camera> mainCamera;
@@ -66,7 +67,6 @@ class PlayerController : public engine::Component {
 
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroyed() override;
     void OnTriggerContact(engine::Collider& other) override;
     // The fire cadence: while the button is held and ammunition lasts, one shot every 0.3 s.
     void OnFrame() override;

@@ -50,17 +50,13 @@ const char* UiManager::ScreenName(Screen screen) {
 }
 
 void UiManager::OnCreate() {
-    if (!instance)
-        instance = this;
-    if (!instance.Names(this))
+    if (!instance.Claim(*this))
         scene().Destroy(&gameObject());
 }
 
 void UiManager::OnDestroyed() {
     EasyAdsManger::CompleteRewardedAdToEarnCoins.Unsubscribe(rewardSubscription_);
     rewardSubscription_ = 0;
-    if (instance.Names(this))
-        instance.reset();
 }
 
 void UiManager::OnStart() {

@@ -8,6 +8,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/StaticRef.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -51,7 +52,7 @@ class UiManager : public engine::Component {
     std::shared_ptr<const engine::Texture> Hacker;
     std::shared_ptr<const engine::Texture> Pro;
 
-    static engine::Ref<UiManager> instance;
+    static engine::StaticRef<UiManager> instance;
 
     void OnCreate() override;
     void OnStart() override;

@@ -318,13 +318,15 @@ TEST_F(AnimatorTest, HandlersMayDestroyOrCreateAnimatorsMidUpdate) {
     EXPECT_EQ(ReceiverOf(*scene.FindByName("newcomer")->GetComponent<Animator>()).hits, 2);
 }
 
-// Destroy only marks the object; an unload frees it then and there, under the running update.
+// A load asked for by a handler frees the whole scene at the frame's load point, after the
+// running update.
 TEST_F(AnimatorTest, AHandlerMayFreeTheWholeSceneAtOnce) {
     auto controller =
         AnimatorControllerBuilder("c").State("S", ArmSwing(0, 90, 1, true)).Event(0, "Hit").Build();
+    engine.scenes().AddScene([](Scene&) {});
     Animator& first = Figure(controller, "first");
     Figure(controller, "second");
-    ReceiverOf(first).onHit = [this] { scene.Unload(); };
+    ReceiverOf(first).onHit = [this] { engine.LoadNow(0); };
     Run(0.25f);
     EXPECT_EQ(scene.objectCount(), 0u);
     EXPECT_EQ(system.animatorCount(), 0u);
