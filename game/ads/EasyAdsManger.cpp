@@ -11,7 +11,7 @@
 
 namespace game {
 
-engine::Ref<EasyAdsManger> EasyAdsManger::Instance;
+engine::StaticRef<EasyAdsManger> EasyAdsManger::Instance;
 AdEvent EasyAdsManger::CompleteRewardedAdToRecoverLostGame;
 AdEvent EasyAdsManger::CompleteRewardedAdToEarnCoins;
 AdEvent EasyAdsManger::CompleteRewardedAdToEarnPower;

@@ -22,7 +22,7 @@
 
 namespace game {
 
-engine::Ref<UiManager> UiManager::instance;
+engine::StaticRef<UiManager> UiManager::instance;
 
 namespace {
 
