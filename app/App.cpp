@@ -261,6 +261,7 @@ int Run(const Options& options) {
         headless = true;
         autoplay = !replaying;
     }
+    const std::shared_ptr<engine::FontAtlas> fonts = headless ? nullptr : StartFontBake();
 
     engine::EngineConfig config;
     config.seed = replaying ? replay.seed : options.seed.value_or(ClockSeed());
@@ -338,6 +339,7 @@ int Run(const Options& options) {
             window.afterRender = ShotTaker(engine, trace, options.shotsDir);
         }
         window.screenshotPath = options.screenshotPath;
+        window.fonts = fonts;
         window.input = source;
         // Scripted runs (a bot, a replay, a frame budget) step like headless ones, so they
         // look the same however fast this machine draws.

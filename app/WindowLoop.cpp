@@ -12,6 +12,7 @@
 #include "engine/platform/SdlInputSource.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/Screenshot.h"
 #include "engine/ui/Canvas.h"
@@ -85,6 +86,13 @@ void FitViewToScreen(engine::Engine& engine, int width, int height) {
     }
 }
 
+std::shared_ptr<engine::FontAtlas> StartFontBake() {
+    const engine::GlRenderer::Options defaults;
+    auto fonts = std::make_shared<engine::FontAtlas>();
+    fonts->StartLoad(defaults.regularFont, defaults.boldFont);
+    return fonts;
+}
+
 int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
     engine::WindowConfig config;
     config.title = options.title;
@@ -98,7 +106,9 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         std::fprintf(stderr, "coinroad: %s\n", error.c_str());
         return 2;
     }
-    engine::GlRenderer renderer;
+    engine::GlRenderer::Options look;
+    look.fonts = options.fonts;
+    engine::GlRenderer renderer(look);
     if (!renderer.ok()) {
         std::fprintf(stderr, "coinroad: the renderer's shaders did not build on %s\n",
                      window->rendererName().c_str());

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/core/Product.h"
 
 namespace engine {
 class Engine;
+class FontAtlas;
 class InputSource;
 }  // namespace engine
 
@@ -29,6 +31,9 @@ struct WindowOptions {
     // When set, the game reads this (a bot, a replay) instead of the window's mouse and keys;
     // closing and resizing the window still work. Not owned.
     engine::InputSource* input = nullptr;
+    // The renderer's fonts, when their bake was started before the game was built (see
+    // StartFontBake); null bakes them once the window is open.
+    std::shared_ptr<engine::FontAtlas> fonts;
     // Called after every frame is drawn, with the drawable's size, before it is shown: a
     // chance to read the picture. False stops the loop with exit code 2 (its message printed).
     std::function<bool(int width, int height)> afterRender;
@@ -48,6 +53,10 @@ bool DisplayAvailable();
 // provides one, else to every root canvas) and fits the main camera's viewport to the
 // interface's letterbox, so the 3D view and the widgets share one portrait area.
 void FitViewToScreen(engine::Engine& engine, int width, int height);
+
+// Starts baking the renderer's fonts on worker threads, so the bake overlaps building the
+// game and opening the window instead of delaying the first frame.
+std::shared_ptr<engine::FontAtlas> StartFontBake();
 
 // Opens the window and runs the engine in it: events feed the input, the game advances by
 // the real frame time (at most kMaxFrameTime; physics keeps its own fixed step inside), the

@@ -195,7 +195,10 @@ bool DisplayAvailable() {
     if (!DisplayNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     const bool any = RealDisplay() && SDL_GetNumVideoDisplays() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Found, it stays up: the window asked for next would only connect to it all over again,
+    // which costs a windowed start as much as the check itself.
+    if (!any)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return any;
 }
 

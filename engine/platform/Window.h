@@ -76,8 +76,9 @@ class Window {
     std::string renderer_;
 };
 
-// Whether a window could be opened here (SDL finds a video display). Cheap enough to ask
-// once at start-up; starts and stops SDL's video subsystem.
+// Whether a window could be opened here (SDL finds a video display). Meant to be asked once
+// at start-up: when a display is found, SDL's video subsystem is left running for the window
+// that follows.
 bool DisplayAvailable();
 
 }  // namespace engine

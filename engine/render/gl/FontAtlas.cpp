@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "engine/services/Log.h"
@@ -93,7 +94,22 @@ uint32_t NextCodepoint(std::string_view text, size_t& i) {
     return cp;
 }
 
+void FontAtlas::StartLoad(const std::string& regularPath, const std::string& boldPath) {
+    // One worker per face: the distance fields are most of a windowed start's own work, and
+    // they need nothing from the window or GL, so they run while those are set up.
+    pending_[0] = std::async(std::launch::async, BakeFace, regularPath);
+    pending_[1] = std::async(std::launch::async, BakeFace, boldPath);
+    paths_ = {regularPath, boldPath};
+}
+
 bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath) {
+    StartLoad(regularPath, boldPath);
+    return Finish();
+}
+
+bool FontAtlas::Finish() {
+    if (!pending_[0].valid())
+        return loaded_;
     width_ = kAtlasSize;
     height_ = kAtlasSize;
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
@@ -101,24 +117,30 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     shelf_ = 0;
     faces_ = {};
 
-    std::vector<uint8_t> file;
-    const bool regular = ReadFile(regularPath, file) && Bake(file, Face::Regular, regularPath);
-    const bool bold = ReadFile(boldPath, file) && Bake(file, Face::Bold, boldPath);
+    bool present[2] = {};
+    for (size_t k = 0; k < 2; ++k) {
+        BakedFace baked = pending_[k].get();
+        if (!baked.error.empty())
+            Log::Error(baked.error);
+        present[k] = baked.face.present;
+        if (present[k])
+            Pack(baked, faces_[k], paths_[k]);
+    }
+    const bool regular = present[0], bold = present[1];
     if (!regular && !bold) {
-        Log::Error("font: cannot read " + regularPath + " nor " + boldPath +
+        Log::Error("font: cannot read " + paths_[0] + " nor " + paths_[1] +
                    "; text will not be drawn");
         loaded_ = false;
         return false;
     }
     if (!regular || !bold) {
-        Log::Error("font: no usable face in " + (regular ? boldPath : regularPath) +
+        Log::Error("font: no usable face in " + (regular ? paths_[1] : paths_[0]) +
                    "; using the other face for all text");
         faces_[regular ? 1 : 0] = faces_[regular ? 0 : 1];
     }
 
     // Baked top-down like every bitmap; flipped once so rows run bottom to top as the
     // engine's textures do.
-    std::vector<uint8_t> row(static_cast<size_t>(width_));
     for (int y = 0; y < height_ / 2; ++y) {
         uint8_t* a = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
         uint8_t* b = &pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_)];
@@ -136,20 +158,23 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     return true;
 }
 
-bool FontAtlas::Bake(const std::vector<uint8_t>& file, Face face, const std::string& path) {
+FontAtlas::BakedFace FontAtlas::BakeFace(const std::string& path) {
+    BakedFace out;
+    std::vector<uint8_t> file;
+    if (!ReadFile(path, file))
+        return out;
     stbtt_fontinfo info;
     const int offset = TablesInside(file) ? stbtt_GetFontOffsetForIndex(file.data(), 0) : -1;
     if (offset != 0 || !stbtt_InitFont(&info, file.data(), offset)) {
-        Log::Error("font: " + path + " is not a font file stb_truetype can read");
-        return false;
+        out.error = "font: " + path + " is not a font file stb_truetype can read";
+        return out;
     }
-    FaceData& f = faces_[static_cast<size_t>(face)];
+    FaceData& f = out.face;
     const float scale = stbtt_ScaleForPixelHeight(&info, kBaseLineHeight);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     f.ascent = static_cast<float>(ascent) * scale;
 
-    bool full = false;
     for (int i = 0; i < kCount; ++i) {
         const int cp = kFirst + i;
         Glyph& g = f.glyphs[static_cast<size_t>(i)];
@@ -158,43 +183,17 @@ bool FontAtlas::Bake(const std::vector<uint8_t>& file, Face face, const std::str
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&info, cp, &advance, &bearing);
         g.advance = static_cast<float>(advance) * scale;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf =
-            stbtt_GetCodepointSDF(&info, scale, cp, kPadding, static_cast<unsigned char>(kOnEdge),
-                                  kDistanceScale, &w, &h, &xoff, &yoff);
+        GlyphImage image;
+        image.index = i;
+        unsigned char* sdf = stbtt_GetCodepointSDF(
+            &info, scale, cp, kPadding, static_cast<unsigned char>(kOnEdge), kDistanceScale,
+            &image.width, &image.height, &image.xoff, &image.yoff);
         if (sdf == nullptr)
             continue;
-        if (penX_ + w + 1 > width_) {
-            penX_ = 1;
-            penY_ += shelf_ + 1;
-            shelf_ = 0;
-        }
-        if (penY_ + h + 1 > height_) {
-            full = true;
-            stbtt_FreeSDF(sdf, nullptr);
-            continue;
-        }
-        for (int y = 0; y < h; ++y) {
-            std::copy_n(sdf + y * w, w,
-                        &pixels_[static_cast<size_t>(penY_ + y) * static_cast<size_t>(width_) +
-                                 static_cast<size_t>(penX_)]);
-        }
+        image.pixels.assign(sdf, sdf + static_cast<size_t>(image.width) * image.height);
         stbtt_FreeSDF(sdf, nullptr);
-        g.x0 = static_cast<float>(xoff);
-        g.x1 = static_cast<float>(xoff + w);
-        g.y1 = static_cast<float>(-yoff);
-        g.y0 = static_cast<float>(-yoff - h);
-        // Top-down for now; Load flips v with the pixels.
-        g.u0 = static_cast<float>(penX_) / static_cast<float>(width_);
-        g.u1 = static_cast<float>(penX_ + w) / static_cast<float>(width_);
-        g.v1 = static_cast<float>(penY_) / static_cast<float>(height_);
-        g.v0 = static_cast<float>(penY_ + h) / static_cast<float>(height_);
-        g.visible = true;
-        penX_ += w + 1;
-        shelf_ = std::max(shelf_, h);
+        out.images.push_back(std::move(image));
     }
-    if (full)
-        Log::Error("font: the glyph atlas is full; some characters of " + path + " are missing");
 
     f.kerning.assign(static_cast<size_t>(kKernCount * kKernCount), 0.0f);
     if (info.kern != 0 || info.gpos != 0) {
@@ -208,7 +207,44 @@ bool FontAtlas::Bake(const std::vector<uint8_t>& file, Face face, const std::str
         }
     }
     f.present = true;
-    return true;
+    return out;
+}
+
+void FontAtlas::Pack(const BakedFace& baked, FaceData& f, const std::string& path) {
+    f = baked.face;
+    bool full = false;
+    for (const GlyphImage& image : baked.images) {
+        const int w = image.width, h = image.height;
+        Glyph& g = f.glyphs[static_cast<size_t>(image.index)];
+        if (penX_ + w + 1 > width_) {
+            penX_ = 1;
+            penY_ += shelf_ + 1;
+            shelf_ = 0;
+        }
+        if (penY_ + h + 1 > height_) {
+            full = true;
+            continue;
+        }
+        for (int y = 0; y < h; ++y) {
+            std::copy_n(image.pixels.data() + static_cast<size_t>(y) * w, w,
+                        &pixels_[static_cast<size_t>(penY_ + y) * static_cast<size_t>(width_) +
+                                 static_cast<size_t>(penX_)]);
+        }
+        g.x0 = static_cast<float>(image.xoff);
+        g.x1 = static_cast<float>(image.xoff + w);
+        g.y1 = static_cast<float>(-image.yoff);
+        g.y0 = static_cast<float>(-image.yoff - h);
+        // Top-down for now; Finish flips v with the pixels.
+        g.u0 = static_cast<float>(penX_) / static_cast<float>(width_);
+        g.u1 = static_cast<float>(penX_ + w) / static_cast<float>(width_);
+        g.v1 = static_cast<float>(penY_) / static_cast<float>(height_);
+        g.v0 = static_cast<float>(penY_ + h) / static_cast<float>(height_);
+        g.visible = true;
+        penX_ += w + 1;
+        shelf_ = std::max(shelf_, h);
+    }
+    if (full)
+        Log::Error("font: the glyph atlas is full; some characters of " + path + " are missing");
 }
 
 const FontAtlas::FaceData& FontAtlas::data(Face face) const {

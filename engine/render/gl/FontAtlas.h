@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ class FontAtlas {
     // that face falls back to the other; with neither, loaded() stays false and text draws
     // as nothing.
     bool Load(const std::string& regularPath, const std::string& boldPath);
+    // Load in two halves: the faces bake on worker threads from StartLoad on, and Finish
+    // waits for them and lays the atlas out (what Load returns; later calls only repeat it).
+    // Nothing else may be asked of the atlas between the two.
+    void StartLoad(const std::string& regularPath, const std::string& boldPath);
+    bool Finish();
     bool loaded() const { return loaded_; }
 
     int width() const { return width_; }
@@ -92,7 +98,20 @@ class FontAtlas {
         float width;
     };
 
-    bool Bake(const std::vector<uint8_t>& file, Face face, const std::string& path);
+    // One glyph's distance field as baked, before it has a place in the atlas.
+    struct GlyphImage {
+        int index = 0;
+        int width = 0, height = 0, xoff = 0, yoff = 0;
+        std::vector<uint8_t> pixels;
+    };
+    struct BakedFace {
+        FaceData face;
+        std::vector<GlyphImage> images;
+        // Logged by Finish, on the caller's thread.
+        std::string error;
+    };
+    static BakedFace BakeFace(const std::string& path);
+    void Pack(const BakedFace& baked, FaceData& face, const std::string& path);
     float LineWidth(std::string_view text, size_t begin, size_t end, Face face, float scale) const;
     void BreakLines(std::string_view text, const Layout& layout, float scale);
     const FaceData& data(Face face) const;
@@ -105,6 +124,8 @@ class FontAtlas {
     int penX_ = 1, penY_ = 1, shelf_ = 0;
     bool loaded_ = false;
     std::vector<Line> lines_;
+    std::array<std::future<BakedFace>, 2> pending_;
+    std::array<std::string, 2> paths_;
 };
 
 // Decodes one UTF-8 sequence at text[i] and moves i past it; malformed bytes read as U+FFFD.

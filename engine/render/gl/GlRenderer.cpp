@@ -44,7 +44,10 @@ void ClearRect(Rect r, Color c) {
 
 struct GlRenderer::Impl {
     explicit Impl(const Options& o)
-        : options(o), meshes(&error), backdrop(&error), overlay(o.regularFont, o.boldFont, &error) {
+        : options(o),
+          overlay(o.fonts, o.regularFont, o.boldFont, &error),
+          meshes(&error),
+          backdrop(&error) {
         ok = error.empty();
         if (!ok)
             Log::Error("render: " + error);
@@ -61,9 +64,10 @@ struct GlRenderer::Impl {
     std::string error;
     bool ok = false;
     GlResourceCache cache;
+    // First, so its fonts bake while the other passes build their programs.
+    OverlayPass overlay;
     MeshPass meshes;
     BackdropPass backdrop;
-    OverlayPass overlay;
     bool reportedGlError = false;
     RenderStats stats;
 };

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Engine;
+class FontAtlas;
 class Scene;
 class UiSystem;
 struct ParticleBuffer;
@@ -41,6 +42,9 @@ class GlRenderer {
         std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
         Color barColor{0.035f, 0.035f, 0.045f, 1.0f};
+        // Fonts already baking (FontAtlas::StartLoad), so the bake can begin before the
+        // window opens; null bakes regularFont and boldFont from construction on.
+        std::shared_ptr<FontAtlas> fonts;
     };
 
     GlRenderer();

@@ -149,12 +149,46 @@ void GlResourceCache::Upload(const Texture& texture, TextureEntry& entry) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture.pixels().data());
+    // The smaller levels are averaged here rather than by glGenerateMipmap: a software GL
+    // makes them with a blit whose shaders it compiles on first use, and the first frame
+    // waited for that.
+    int w = texture.width(), h = texture.height();
+    const uint8_t* source = texture.pixels().data();
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+        std::vector<uint8_t>& out = level % 2 == 1 ? mipA_ : mipB_;
+        out.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const auto at = [&](int px, int py, int c) {
+                    return static_cast<int>(
+                        source[(static_cast<size_t>(py) * static_cast<size_t>(w) +
+                                static_cast<size_t>(px)) *
+                                   4 +
+                               static_cast<size_t>(c)]);
+                };
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c);
+                    out[(static_cast<size_t>(y) * static_cast<size_t>(nw) +
+                         static_cast<size_t>(x)) *
+                            4 +
+                        static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     out.data());
+        source = out.data();
+        w = nw;
+        h = nh;
+    }
     const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 }  // namespace engine

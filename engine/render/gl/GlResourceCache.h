@@ -81,6 +81,8 @@ class GlResourceCache {
     // Scratch space for interleaving, kept between uploads.
     std::vector<float> interleaved_;
     std::vector<uint32_t> indices_;
+    // The two mip levels being made, one read while the other is written.
+    std::vector<uint8_t> mipA_, mipB_;
 };
 
 }  // namespace engine

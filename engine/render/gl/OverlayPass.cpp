@@ -29,11 +29,25 @@ Matrix4 Ortho(float width, float height) {
     return m;
 }
 
+// Fonts handed in already baking, or a bake started here. Baking takes longer than building
+// every program of the renderer, so it runs meanwhile, and the first frame with text waits
+// for what is left of it.
+std::shared_ptr<FontAtlas> Baking(std::shared_ptr<FontAtlas> fonts, const std::string& regular,
+                                  const std::string& bold) {
+    if (fonts == nullptr) {
+        fonts = std::make_shared<FontAtlas>();
+        fonts->StartLoad(regular, bold);
+    }
+    return fonts;
+}
+
 }  // namespace
 
-OverlayPass::OverlayPass(const std::string& regularFont, const std::string& boldFont,
-                         std::string* error)
-    : painter_(atlas_) {
+OverlayPass::OverlayPass(std::shared_ptr<FontAtlas> fonts, const std::string& regularFont,
+                         const std::string& boldFont, std::string* error)
+    : atlas_(Baking(std::move(fonts), regularFont, boldFont)),
+      painter_(*atlas_),
+      fontTexture_(GlTexture::Create()) {
     const char* looks[QuadBatch::kLooks] = {"#define LOOK_PLAIN\n", "#define LOOK_SPRITE\n",
                                             "#define LOOK_GLYPH\n", "#define LOOK_PARTICLE\n"};
     for (int i = 0; i < QuadBatch::kLooks; ++i)
@@ -47,23 +61,6 @@ OverlayPass::OverlayPass(const std::string& regularFont, const std::string& bold
         glUniform1i(programs_[i].font, 1);
     }
     glUseProgram(0);
-
-    atlas_.Load(regularFont, boldFont);
-    fontTexture_ = GlTexture::Create();
-    glBindTexture(GL_TEXTURE_2D, fontTexture_.id());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const uint8_t none = 0;
-    if (atlas_.loaded()) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.width(), atlas_.height(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas_.pixels().data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &none);
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void OverlayPass::BindFont() const {
@@ -72,10 +69,35 @@ void OverlayPass::BindFont() const {
     glActiveTexture(GL_TEXTURE0);
 }
 
+void OverlayPass::EnsureFont() {
+    if (fontUploaded_)
+        return;
+    fontUploaded_ = true;
+    atlas_->Finish();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint8_t none = 0;
+    if (atlas_->loaded()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_->width(), atlas_->height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, atlas_->pixels().data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &none);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void OverlayPass::DrawWorld(const Drawables& drawables, std::span<const ParticleBuffer> particles,
                             const RenderView& view, const RenderSettings& settings,
                             RenderStats& stats) {
     quads_.Clear();
+    if (!drawables.labels().empty())
+        EnsureFont();
     for (const auto& entry : drawables.labels()) {
         const WorldText& w = *entry.item;
         if (w.text().empty())
@@ -162,6 +184,7 @@ void OverlayPass::DrawInterface(const UiSystem& ui, GlResourceCache& cache, int 
     ui.CollectDrawList(uiItems_);
     if (uiItems_.empty())
         return;
+    EnsureFont();
     quads_.Clear();
     for (const UiSystem::DrawItem& item : uiItems_) {
         if (item.image != nullptr) {

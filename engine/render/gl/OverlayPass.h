@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,9 +25,10 @@ struct RenderView;
 // comes from one distance-field atlas of the two faces, kept on texture unit 1.
 class OverlayPass {
   public:
-    // On failure `error` names the program that did not build; the fonts are read only when
-    // every program built.
-    OverlayPass(const std::string& regularFont, const std::string& boldFont, std::string* error);
+    // On failure `error` names the program that did not build. Without fonts already baking
+    // the two files are baked from now on, off the calling thread.
+    OverlayPass(std::shared_ptr<FontAtlas> fonts, const std::string& regularFont,
+                const std::string& boldFont, std::string* error);
 
     // Puts the font atlas on its unit for the frame.
     void BindFont() const;
@@ -36,14 +38,17 @@ class OverlayPass {
                        RenderStats& stats);
 
   private:
+    // Waits for the glyphs and uploads them, once, before the first text is drawn.
+    void EnsureFont();
     void AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache);
 
     PassProgram programs_[QuadBatch::kLooks];
     GLuint programIds_[QuadBatch::kLooks] = {};
-    FontAtlas atlas_;
+    std::shared_ptr<FontAtlas> atlas_;
     TextPainter painter_;
     QuadBatch quads_;
     GlTexture fontTexture_;
+    bool fontUploaded_ = false;
     // Kept between frames so a steady frame allocates nothing.
     std::vector<UiSystem::DrawItem> uiItems_;
     std::vector<Vector2> radial_;
