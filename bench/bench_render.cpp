@@ -9,14 +9,14 @@
 #include <ctime>
 #include <memory>
 
+#include "app/AutoplayBot.h"
 #include "app/WindowLoop.h"
 #include "content/Scenes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "app/AutoplayBot.h"
 #include "game/core/Gameplay.h"
-#include "game/ui/UiManager.h"
 #include "game/ui/SaveKeys.h"
+#include "game/ui/UiManager.h"
 #include "support/DemoScene.h"
 #include "support/RunFixture.h"
 
@@ -144,14 +144,17 @@ void BM_RenderLevelAndSwap(benchmark::State& state) {
     RenderScene(state, {}, true);
 }
 
+std::vector<RoadCreator::RoadLayout> ShippedLayouts() {
+    std::vector<std::string> problems;
+    return content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems);
+}
+
 // The game's own run scene on the longest layout, two seconds into the run.
 void BM_RenderRunScene(benchmark::State& state) {
     engine::Window* window = WindowOrSkip(state);
     if (window == nullptr)
         return;
-    std::vector<std::string> problems;
-    testsupport::RunFixture run(
-        content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems));
+    testsupport::RunFixture run(ShippedLayouts());
     game::save::WriteInt(*run.store, game::save::CurrentLevel,
                          static_cast<int32_t>(state.range(0)));
     run.Load();
@@ -174,9 +177,7 @@ void BM_RenderFinale(benchmark::State& state) {
     engine::Window* window = WindowOrSkip(state);
     if (window == nullptr)
         return;
-    std::vector<std::string> problems;
-    testsupport::RunFixture run(
-        content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, problems));
+    testsupport::RunFixture run(ShippedLayouts());
     game::save::WriteInt(*run.store, game::save::CurrentLevel,
                          static_cast<int32_t>(state.range(0)));
     run.Load();

@@ -1,6 +1,7 @@
 #include "content/Interface.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "content/UiArt.h"
@@ -120,6 +121,14 @@ class FireHold final : public engine::Component {
     bool held_ = false;
 };
 
+// A button's action: the manager's operation, for as long as the manager lives.
+std::function<void()> Call(game::UiManager& manager, void (game::UiManager::*operation)()) {
+    return [self = engine::Ref<game::UiManager>(&manager), operation] {
+        if (game::UiManager* m = self.get())
+            (m->*operation)();
+    };
+}
+
 engine::Button& Bind(engine::Button& button, const char* operation) {
     button.gameObject().AddComponent<ButtonOperation>().operation = operation;
     return button;
@@ -166,10 +175,7 @@ void BuildStart(engine::UiBuilder& ui, engine::SceneObject& root, game::UiManage
     keys.play = &Bind(PillButton(ui, start, "play", UiPlace::At({0.5f, 0.f}, {440, 140}, {0, 300}),
                                  kGreen, "PLAY", 76),
                       "startPlay");
-    keys.play->AddListener([&manager, self = engine::Ref<game::UiManager>(&manager)] {
-        if (game::UiManager* m = self.get())
-            m->startPlay();
-    });
+    keys.play->AddListener(Call(manager, &game::UiManager::startPlay));
     engine::Button& video =
         Bind(PillButton(ui, start, "free coins", UiPlace::At({1.f, 1.f}, {250, 80}, {-20, -116}),
                         kPurple, "FREE COINS", 34),
@@ -192,23 +198,10 @@ void BuildStart(engine::UiBuilder& ui, engine::SceneObject& root, game::UiManage
         Bind(PillButton(ui, start, "more", UiPlace::At({0.5f, 0.f}, {190, 90}, {220, 175}),
                         Color::FromBytes(70, 160, 240, 255), "MORE", 40),
              "more");
-    const engine::Ref<game::UiManager> self(&manager);
-    video.AddListener([self] {
-        if (game::UiManager* m = self.get())
-            m->PlayRewardVideo();
-    });
-    shop.AddListener([self] {
-        if (game::UiManager* m = self.get())
-            m->ShopBtn();
-    });
-    rate.AddListener([self] {
-        if (game::UiManager* m = self.get())
-            m->Rate();
-    });
-    more.AddListener([self] {
-        if (game::UiManager* m = self.get())
-            m->more();
-    });
+    video.AddListener(Call(manager, &game::UiManager::PlayRewardVideo));
+    shop.AddListener(Call(manager, &game::UiManager::ShopBtn));
+    rate.AddListener(Call(manager, &game::UiManager::Rate));
+    more.AddListener(Call(manager, &game::UiManager::more));
 }
 
 void BuildTimingBar(engine::UiBuilder& ui, engine::SceneObject& hud, game::UiManager& manager) {
@@ -290,7 +283,6 @@ engine::Image& BuildHud(engine::UiBuilder& ui, engine::SceneObject& root, game::
 
 void BuildEndScreens(engine::UiBuilder& ui, engine::SceneObject& root, game::UiManager& manager,
                      InterfaceDirectory& keys) {
-    const engine::Ref<game::UiManager> self(&manager);
     const UiArt& art = SharedUiArt();
 
     engine::SceneObject& won = Dialog(ui, root, "winUi", {580, 720}, {0, 60});
@@ -308,10 +300,7 @@ void BuildEndScreens(engine::UiBuilder& ui, engine::SceneObject& root, game::UiM
     keys.next = &Bind(PillButton(ui, won, "next", UiPlace::At({0.5f, 0.f}, {380, 120}, {0, 50}),
                                  kGreen, "NEXT", 64),
                       "next");
-    keys.next->AddListener([self] {
-        if (game::UiManager* m = self.get())
-            m->next();
-    });
+    keys.next->AddListener(Call(manager, &game::UiManager::next));
     won.parent()->SetActive(false);
 
     engine::SceneObject& lost = Dialog(ui, root, "looseUi", {560, 520}, {0, 80});
@@ -323,10 +312,7 @@ void BuildEndScreens(engine::UiBuilder& ui, engine::SceneObject& root, game::UiM
     keys.retry = &Bind(PillButton(ui, lost, "retry", UiPlace::At({0.5f, 0.f}, {380, 120}, {0, 70}),
                                   kOrange, "RETRY", 64),
                        "retry");
-    keys.retry->AddListener([self] {
-        if (game::UiManager* m = self.get())
-            m->retry();
-    });
+    keys.retry->AddListener(Call(manager, &game::UiManager::retry));
     lost.parent()->SetActive(false);
 
     // The first label under the panel shows what the video paid.
