@@ -104,10 +104,10 @@ class LevelProgress final : public engine::Component {
 // the runner's trigger down until it is let go.
 class FireHold final : public engine::Component {
   public:
+    void OnStart() override { key_ = engine().input().FindButton("Fire1"); }
     void OnFrame() override {
         auto* button = GetComponent<engine::Button>();
-        const engine::Input& input = engine().input();
-        const bool key = input.GetButton(input.FindButton("Fire1"));
+        const bool key = engine().input().GetButton(key_);
         const bool held = button != nullptr && button->interactable() &&
                           (button->state() == engine::Button::State::Pressed || key);
         if (held == held_)
@@ -118,6 +118,7 @@ class FireHold final : public engine::Component {
     }
 
   private:
+    engine::ButtonId key_ = engine::kNoButton;
     bool held_ = false;
 };
 

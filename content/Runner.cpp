@@ -39,8 +39,9 @@ class RichLook final : public engine::Component {
     std::vector<Piece> pieces;
     std::vector<Tint> tints;
 
+    void OnStart() override { animator_ = GetComponent<engine::Animator>(); }
     void OnFrame() override {
-        const auto* animator = GetComponent<engine::Animator>();
+        const engine::Animator* animator = animator_.get();
         const float rich = animator != nullptr ? animator->GetFloat("Rich") : 0.f;
         if (rich == shown_)
             return;
@@ -58,6 +59,7 @@ class RichLook final : public engine::Component {
     }
 
   private:
+    engine::Ref<engine::Animator> animator_;
     float shown_ = -1.f;
 };
 
