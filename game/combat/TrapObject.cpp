@@ -1,15 +1,124 @@
 #include "game/combat/TrapObject.h"
 
+#include <algorithm>
+
+#include "engine/Engine.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/combat/projectileActor.h"
+#include "game/core/Tags.h"
+#include "game/player/PlayerController.h"
+#include "game/ui/SaveKeys.h"
+#include "game/ui/UiManager.h"
 
 namespace game {
 
+std::vector<engine::Ref<TrapObject>> TrapObject::all_;
+
+void TrapObject::OnCreate() {
+    all_.emplace_back(this);
+}
+
+void TrapObject::OnDestroyed() {
+    std::erase_if(all_, [this](const engine::Ref<TrapObject>& t) { return t.Names(this); });
+}
+
+void TrapObject::OnStart() {
+    const engine::KeyValueStore* store = engine().store();
+    const float h =
+        static_cast<float>(store != nullptr ? save::ReadInt(*store, save::LevelNumber) : 0) + 1.f;
+    Health = h;
+    TotalHealth = h;
+    if (engine::Image* gauge = HealthGage.get())
+        gauge->SetFillAmount(h / h);
+    if (PlayerController* runner = scene().FindObjectOfType<PlayerController>())
+        Player = &runner->gameObject();
+    IsAlive = true;
+
+    engine::Random& random = engine().random();
+    const int a = random.Range(0, static_cast<int>(Hat.size()));
+    const int b = random.Range(0, static_cast<int>(Cloth.size()));
+    for (int i = 0; i < static_cast<int>(Cloth.size()); ++i) {
+        if (engine::SceneObject* cloth = Cloth[i].get(); cloth != nullptr && i != b)
+            cloth->SetActive(false);
+    }
+    // When both draws agree no hat is taken off: the figure may wear them all.
+    if (a != b) {
+        for (int i = 0; i < static_cast<int>(Hat.size()); ++i) {
+            if (engine::SceneObject* hat = Hat[i].get(); hat != nullptr && i != a)
+                hat->SetActive(false);
+        }
+    }
+}
+
+void TrapObject::OnFrame() {
+    const UiManager* ui = UiManager::instance.get();
+    const engine::SceneObject* runner = Player.get();
+    if (ui == nullptr || !ui->Play || runner == nullptr || !IsAlive || OneTime)
+        return;
+    if (engine::Distance(transform().position(), runner->transform().position()) >= kRange)
+        return;
+    OneTime = true;
+    PlayOnFigure("Gunplay");
+    if (engine::SceneObject* figure = Enemy.get())
+        figure->transform().SetLocalEulerAngles({0.f, 50.f, 0.f});
+    FireCycle();
+}
+
+void TrapObject::FireCycle() {
+    if (auto* launcher = gameObject().GetComponentInChildren<projectileActor>()) {
+        // Set and cleared at once: the launcher's own repeated fire never takes over.
+        launcher->firing = true;
+        launcher->Fire();
+        launcher->firing = false;
+        launcher->firingTimer = 0.f;
+    }
+    After(kFireCycle, [this] { OneTime = false; });
+}
+
+void TrapObject::PlayOnFigure(const char* state) {
+    engine::SceneObject* figure = Enemy.get();
+    if (figure == nullptr)
+        return;
+    if (auto* animator = figure->GetComponentInChildren<engine::Animator>())
+        animator->Play(state);
+}
+
+void TrapObject::OnTriggerContact(engine::Collider& other) {
+    engine::SceneObject& t = other.gameObject();
+    if (t.CompareTag(tags::Bullet)) {
+        const PlayerController* runner = scene().FindObjectOfType<PlayerController>();
+        Health -= runner != nullptr ? runner->BulletDamge : 0.f;
+        if (engine::Image* gauge = HealthGage.get())
+            gauge->SetFillAmount(Health / TotalHealth);
+        // Back to the runner's pool, whether the hit kills or not.
+        t.SetActive(false);
+        if (Health <= 0.f) {
+            IsAlive = false;
+            if (engine::SceneObject* pile = gameObject().parent()) {
+                for (engine::Transform* child : pile->transform().children()) {
+                    if (auto* sphere =
+                            child->gameObject().GetComponentInChildren<engine::SphereCollider>(
+                                true)) {
+                        sphere->SetEnabled(true);
+                        break;
+                    }
+                }
+            }
+            PlayOnFigure("Dying");
+            scene().Destroy(this);
+            return;
+        }
+    }
+    if (t.CompareTag(tags::FNAF))
+        Death();
+}
+
 void TrapObject::Death() {
     IsAlive = false;
-    if (engine::SceneObject* figure = Enemy.get()) {
-        if (auto* animator = figure->GetComponentInChildren<engine::Animator>())
-            animator->Play("Dying");
-    }
+    PlayOnFigure("Dying");
     scene().Destroy(this);
 }
 

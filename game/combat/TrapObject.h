@@ -6,15 +6,24 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
 
+namespace engine {
+class Collider;
+}
+
 namespace game {
 
-// An armed figure on a trash pile. Only its death is here so far: the runner's attack on its
-// pile and the final blast end it.
+// An armed figure on a trash pile. Once play has started and the runner is within 20 units it
+// fires through its launcher every half second; the runner's bullets wear it down, and its
+// health grows with the level number. It dies when its health is spent, on touching "FNAF",
+// when the runner attacks its pile and in the final blast.
 class TrapObject : public engine::Component {
   public:
+    static constexpr float kRange = 20.f;
+    static constexpr double kFireCycle = 0.5;
+
     engine::Ref<engine::SceneObject> DayingObjects;
     engine::Ref<engine::SceneObject> Gun;
-    // The visible figure, whose animation controller plays "Dying".
+    // The visible figure: its animation controller plays "Gunplay" and "Dying".
     engine::Ref<engine::SceneObject> Enemy;
     engine::Ref<engine::SceneObject> Player;
     engine::Ref<engine::SceneObject> Ammo;
@@ -27,8 +36,24 @@ class TrapObject : public engine::Component {
     float Health = 0.f;
     float TotalHealth = 0.f;
 
+    void OnCreate() override;
+    void OnDestroyed() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnTriggerContact(engine::Collider& other) override;
+
     // The figure stays in its dying animation; the component goes, and with it all it does.
     void Death();
+
+    // Every trap enemy of every live scene, for those that act on them all each frame without
+    // walking the scene. Entries read null once their enemy is gone.
+    static const std::vector<engine::Ref<TrapObject>>& All() { return all_; }
+
+  private:
+    void FireCycle();
+    void PlayOnFigure(const char* state);
+
+    static std::vector<engine::Ref<TrapObject>> all_;
 };
 
 }  // namespace game

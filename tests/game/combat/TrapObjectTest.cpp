@@ -1,0 +1,151 @@
+#include "game/combat/TrapObject.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimatorControllerBuilder.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/combat/CombatFixture.h"
+#include "game/combat/ForAnimationEvent.h"
+#include "game/combat/projectileActor.h"
+#include "game/ui/SaveKeys.h"
+
+namespace {
+
+using engine::Vector3;
+
+std::shared_ptr<const engine::AnimatorController> EnemyController() {
+    return engine::AnimatorControllerBuilder("enemy")
+        .State("Rifle Idle", nullptr)
+        .State("Gunplay", nullptr)
+        .State("Dying", nullptr)
+        .Event(1.f, "Daying")
+        .Build();
+}
+
+// A trash pile with its (switched-off) sphere, a trap enemy on it with a figure, a gauge,
+// three cloths and three hats, and a launcher whose shots just hang where they are set.
+struct TrapScene {
+    void Build(int levelNumber, Vector3 at = {0, 0, 10}) {
+        f.store->SetInt(game::save::LevelNumber, levelNumber);
+        engine::SceneObject& pile = f.Make("pile", nullptr);
+        pile.transform().SetPosition(at);
+        sphere = &f.Make("decor", &pile).AddComponent<engine::SphereCollider>(1.f);
+        sphere->SetEnabled(false);
+        engine::SceneObject& enemy = f.Make("enemy", &pile);
+        trap = &enemy.AddComponent<game::TrapObject>();
+        trap->Enemy = &f.Make("figure", &enemy);
+        figure = &trap->Enemy->AddComponent<engine::Animator>(EnemyController());
+        trap->Enemy->AddComponent<game::ForAnimationEvent>().Enemy = true;
+        trap->HealthGage = &f.Make("gauge", &enemy).AddComponent<engine::Image>();
+        for (int i = 0; i < 3; ++i) {
+            trap->Cloth.emplace_back(&f.Make("cloth", trap->Enemy.get()));
+            trap->Hat.emplace_back(&f.Make("hat", trap->Enemy.get()));
+        }
+        auto& launcher = f.Make("gun", trap->Enemy.get()).AddComponent<game::projectileActor>();
+        launcher.CameraShake = false;
+        launcher.spawnLocator = &f.Make("spawn", &launcher.gameObject());
+        launcher.bombList.emplace_back();
+        f.Frame();
+    }
+    int ShotsFired() {
+        int n = 0;
+        for (const auto& s : f.pool->pooledObjects)
+            n += s->activeSelf() ? 1 : 0;
+        return n;
+    }
+    engine::SceneObject& BulletHit() {
+        engine::SceneObject* bullet = f.pool->GetBulletObject();
+        bullet->SetActive(true);
+        engine::Collider* c = bullet->GetComponent<engine::Collider>();
+        if (c == nullptr)
+            c = &bullet->AddComponent<engine::SphereCollider>(0.1f);
+        trap->OnTriggerContact(*c);
+        return *bullet;
+    }
+
+    gametest::CombatFixture f{30};
+    game::TrapObject* trap = nullptr;
+    engine::Animator* figure = nullptr;
+    engine::SphereCollider* sphere = nullptr;
+};
+
+TEST(Trap, HealthGrowsWithTheLevelNumberAndEachBulletShowsOnTheGauge) {
+    struct Case {
+        int levelNumber;
+        std::vector<float> gauge;  // after each hit but the last
+    };
+    for (const Case& c : {Case{0, {}}, Case{4, {0.8f, 0.6f, 0.4f, 0.2f}}}) {
+        SCOPED_TRACE(c.levelNumber);
+        TrapScene t;
+        t.Build(c.levelNumber);
+        t.f.runner().BulletDamge = 1.f;
+        EXPECT_FLOAT_EQ(t.trap->TotalHealth, c.levelNumber + 1.f);
+        EXPECT_FLOAT_EQ(t.trap->HealthGage->fillAmount(), 1.f);
+        engine::Ref<game::TrapObject> alive(t.trap);
+        engine::Image* gauge = t.trap->HealthGage.get();
+        for (float expected : c.gauge) {
+            engine::SceneObject& bullet = t.BulletHit();
+            EXPECT_FALSE(bullet.activeSelf());  // back to the pool though the enemy lives
+            EXPECT_NEAR(gauge->fillAmount(), expected, 1e-6f);
+            ASSERT_TRUE(alive);
+        }
+        EXPECT_FALSE(t.sphere->enabled());
+        t.BulletHit();
+        EXPECT_FALSE(alive);
+        EXPECT_FLOAT_EQ(gauge->fillAmount(), 0.f);
+        EXPECT_TRUE(t.sphere->enabled());
+        t.f.Frame();
+        EXPECT_EQ(t.figure->GetCurrentStateName(), "Dying");
+    }
+}
+
+TEST(Trap, FiresEveryHalfSecondWithinTwentyUnitsOnceThePlayerHasPressedPlay) {
+    TrapScene t;
+    auto& f = t.f;
+    t.Build(0, {0, 0, 19.9f});
+    f.Frame(60);
+    EXPECT_EQ(t.ShotsFired(), 0);  // before play, whatever the distance
+    f.ui().startPlay();
+    f.Frame(60);
+    // At the first frame and every 0.5 s plus at most a frame: 2 within one second.
+    EXPECT_EQ(t.ShotsFired(), 2);
+    EXPECT_EQ(t.figure->GetCurrentStateName(), "Gunplay");
+    EXPECT_LT(engine::Angle(t.trap->Enemy->transform().localRotation(),
+                            engine::Quaternion::Euler(0, 50, 0)),
+              1e-3f);
+    t.trap->transform().SetLocalPosition({0, 0, 10.f});  // 20 units from the runner
+    f.Frame(60);
+    EXPECT_EQ(t.ShotsFired(), 2);
+}
+
+TEST(Trap, FNAFKillsAndTheDeathAnimationHealsTheRunnerByAQuarter) {
+    TrapScene t;
+    auto& f = t.f;
+    t.Build(2);
+    game::TrapObject* trap = t.trap;
+    engine::Ref<game::TrapObject> alive(trap);
+    f.runner().PlayerHealth(-10.f);
+    engine::SceneObject& fnaf = f.Make("fnaf", nullptr, "FNAF");
+    trap->OnTriggerContact(fnaf.AddComponent<engine::SphereCollider>(1.f));
+    EXPECT_FALSE(alive);
+    f.Frame(90);  // "Dying" lasts a second and raises Daying at its end
+    EXPECT_FLOAT_EQ(f.runner().Health, 15.f);
+}
+
+TEST(Trap, ExactlyOneClothStaysAndHatsComeOffUnlessBothDrawsAgree) {
+    for (uint64_t seed = 1; seed < 12; ++seed) {
+        SCOPED_TRACE(seed);
+        TrapScene t;
+        t.f.engine().random().Seed(seed);
+        t.Build(0);
+        int cloths = 0, hats = 0;
+        for (int i = 0; i < 3; ++i) {
+            cloths += t.trap->Cloth[i]->activeSelf() ? 1 : 0;
+            hats += t.trap->Hat[i]->activeSelf() ? 1 : 0;
+        }
+        EXPECT_EQ(cloths, 1);
+        EXPECT_TRUE(hats == 1 || hats == 3) << hats;
+    }
+}
+
+}  // namespace
