@@ -1,0 +1,85 @@
+#include "game/core/ItemChange.h"
+
+#include "engine/math/Quaternion.h"
+#include "game/combat/TrapObject.h"
+#include "game/core/Tags.h"
+
+namespace game {
+
+namespace {
+
+void DeactivateChild(engine::SceneObject& parent, int index) {
+    if (engine::Transform* child = parent.transform().GetChild(index))
+        child->gameObject().SetActive(false);
+}
+
+}  // namespace
+
+engine::SceneObject* ItemChange::PlaceUnder(const engine::Template& t, engine::SceneObject& parent,
+                                            engine::Vector3 localPosition,
+                                            engine::Vector3 localEuler) {
+    if (!t.valid())
+        return nullptr;
+    engine::SceneObject& copy =
+        scene().Instantiate(t, engine::Vector3{}, engine::Quaternion::Identity());
+    copy.transform().SetParent(&parent.transform(), true);
+    copy.transform().SetLocalPosition(localPosition);
+    copy.transform().SetLocalEulerAngles(localEuler);
+    return &copy;
+}
+
+void ItemChange::Collect(std::string_view tag) {
+    found_.clear();
+    scene().FindAllWithTag(tag, found_);
+}
+
+void ItemChange::OnStart() {
+    TrapOffSet = kTrapOffset;
+    Collect(tags::Trash);
+    Traps.assign(found_.size(), nullptr);
+    for (size_t i = 0; i < found_.size(); ++i) {
+        engine::SceneObject* pile = found_[i]->parent();
+        if (pile == nullptr)
+            continue;
+        DeactivateChild(*pile, 0);
+        Traps[i] = PlaceUnder(Trap, *pile, TrapOffSet, kTrapTurn);
+    }
+    Collect(tags::Npc);
+    for (engine::SceneObject* npc : found_) {
+        if (engine::SceneObject* walker = npc->parent())
+            walker->SetActive(false);
+    }
+    DressDoors(tags::GoodDoor, Meat1);
+    DressDoors(tags::BadDoor, Trap1);
+    found_.clear();
+    found_.shrink_to_fit();
+}
+
+void ItemChange::DressDoors(std::string_view tag, const engine::Template& marker) {
+    Collect(tag);
+    for (engine::SceneObject* door : found_) {
+        engine::SceneObject* frame = door->parent();
+        if (frame == nullptr)
+            continue;
+        DeactivateChild(*frame, 2);
+        PlaceUnder(marker, *frame, kDoorOffset, kDoorTurn);
+    }
+}
+
+void ItemChange::OnFrame() {
+    if (!player_)
+        player_ = scene().FindByName(names::Player);
+    const engine::SceneObject* player = player_.get();
+    if (player == nullptr)
+        return;
+    const engine::Vector3 target = player->transform().position();
+    for (const engine::Ref<TrapObject>& ref : TrapObject::All()) {
+        TrapObject* trap = ref.get();
+        if (trap == nullptr || &trap->scene() != &scene() ||
+            !trap->gameObject().activeInHierarchy())
+            continue;
+        trap->transform().LookAt(target, engine::Vector3::Up());
+    }
+}
+
+}  // namespace game
