@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// How often each clip was started, by name: lets a headless test ask "did the cash sound
+// How often each clip was started, by name: lets a headless test ask "did the pick-up sound
 // play?" without listening. A name seen before is counted without allocating.
 class PlayedLog {
   public:
