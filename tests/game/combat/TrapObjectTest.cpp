@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimatorControllerBuilder.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/combat/CombatFixture.h"
+#include "game/combat/ExplodingProjectile.h"
 #include "game/combat/ForAnimationEvent.h"
 #include "game/combat/projectileActor.h"
 #include "game/ui/SaveKeys.h"
@@ -146,6 +148,49 @@ TEST(Trap, ExactlyOneClothStaysAndHatsComeOffUnlessBothDrawsAgree) {
         EXPECT_EQ(cloths, 1);
         EXPECT_TRUE(hats == 1 || hats == 3) << hats;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole exchange through the physics, as the run scene wires it: the runner's trigger
+// and kinematic body, a bullet with a kinematic body, the enemy's trigger on its own object,
+// dynamic shots from the launcher.
+TEST(Firefight, BulletsReachTheEnemyAndItsShotsReachTheRunnerThroughThePhysics) {
+    TrapScene t;
+    auto& f = t.f;
+    f.pool->BulletTemplate = gametest::Tagged("bullet", "Bullet", [](engine::SceneObject& o) {
+        o.AddComponent<game::Bullet>();
+        o.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        o.AddComponent<engine::SphereCollider>(0.1f);
+    });
+    f.pool->objectToPool = gametest::Tagged("shot", "FX", [](engine::SceneObject& o) {
+        o.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+        o.AddComponent<engine::SphereCollider>(0.1f);
+        o.AddComponent<game::ExplodingProjectile>();
+    });
+    engine::SceneObject& runner = f.runner().gameObject();
+    runner.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    runner.AddComponent<engine::BoxCollider>(Vector3{1, 2, 1}).SetTrigger(true);
+    f.runner().BulletDamge = 1.f;
+    t.Build(1, {0, 0, 8});
+    f.pool->OnStart();
+    t.trap->gameObject().AddComponent<engine::BoxCollider>(Vector3{1, 2, 1}).SetTrigger(true);
+    // The launcher aims back down the road at the runner (from a point that does not turn
+    // with the figure's firing pose), a good push per shot.
+    auto* launcher = t.trap->gameObject().GetComponentInChildren<game::projectileActor>();
+    launcher->spawnLocator = &f.Make("aim", nullptr);
+    launcher->spawnLocator->transform().SetPositionAndRotation(
+        {0, 0, 7}, engine::Quaternion::Euler(0, 180, 0));
+    launcher->bombList[0].min = launcher->bombList[0].max = 1000.f;
+    f.ui().startPlay();
+    f.runner().FireButton();
+    f.Frame(60);
+    EXPECT_LT(f.runner().Health, 20.f);                                   // shots went home
+    EXPECT_FALSE(t.trap->gameObject().GetComponent<game::TrapObject>());  // two bullets killed it
+    for (const auto& shot : f.pool->pooledObjects)
+        EXPECT_FALSE(shot->destroyed());
 }
 
 }  // namespace
