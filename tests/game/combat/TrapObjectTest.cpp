@@ -184,11 +184,12 @@ TEST(Firefight, BulletsReachTheEnemyAndItsShotsReachTheRunnerThroughThePhysics) 
     launcher->spawnLocator->transform().SetPositionAndRotation(
         {0, 0, 7}, engine::Quaternion::Euler(0, 180, 0));
     launcher->bombList[0].min = launcher->bombList[0].max = 1000.f;
+    const engine::Ref<game::TrapObject> enemy(t.trap);
     f.ui().startPlay();
     f.runner().FireButton();
     f.Frame(60);
-    EXPECT_LT(f.runner().Health, 20.f);                                   // shots went home
-    EXPECT_FALSE(t.trap->gameObject().GetComponent<game::TrapObject>());  // two bullets killed it
+    EXPECT_LT(f.runner().Health, 20.f);  // shots went home
+    EXPECT_FALSE(enemy);                 // two bullets killed it
     for (const auto& shot : f.pool->pooledObjects)
         EXPECT_FALSE(shot->destroyed());
 }
