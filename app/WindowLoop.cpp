@@ -160,14 +160,21 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         // Again, for a scene the frame may have just loaded.
         FitViewToScreen(engine, dw, dh);
         // Too large a window is not drawn into (it shrinks back by itself), nor shown.
-        const bool drawable = engine::Window::Drawable(dw, dh);
+        int sw = 0, sh = 0;
+        const bool drawable = window->SafeToDraw(sw, sh);
         if (!drawable && !oversized) {
             std::fprintf(stderr,
                          "coinroad: the window is %dx%d pixels, more than %d a side; not drawing "
                          "until it is smaller\n",
-                         dw, dh, engine::Window::kMaxDrawableSide);
+                         sw, sh, engine::Window::kMaxDrawableSide);
         }
         oversized = !drawable;
+        // The server's size is the one the driver draws at.
+        if (drawable && (sw != dw || sh != dh)) {
+            dw = sw;
+            dh = sh;
+            FitViewToScreen(engine, dw, dh);
+        }
         const bool drawn = drawable && renderer.Render(engine, dw, dh);
         if (drawn && options.afterRender && !options.afterRender(dw, dh))
             return 2;

@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -151,9 +152,13 @@ WindowEvents Window::Pump(SdlInputSource& input, int waitMilliseconds) {
             out.quit = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    HoldToLimit();
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    int dw = 0, dh = 0;
+                    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+                    if (!Drawable(dw, dh))
+                        HoldToLimit();
                     break;
+                }
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     out.focused = false;
                     break;
@@ -178,17 +183,58 @@ WindowEvents Window::Pump(SdlInputSource& input, int waitMilliseconds) {
     return out;
 }
 
+bool Window::SafeToDraw(int& width, int& height) {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+#ifdef ENGINE_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        // The driver reads the size from the server at its first draw after a swap. Holding
+        // the server between our look and that draw keeps another client's resize out of it.
+        Display* display = info.info.x11.display;
+        XGrabServer(display);
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (XGetGeometry(display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth) !=
+            0) {
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+        }
+        const bool fits = Drawable(width, height);
+        if (fits) {
+            glViewport(0, 0, width, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        XUngrabServer(display);
+        XFlush(display);
+        if (!fits)
+            HoldToLimit();
+        else
+            SDL_GetWindowSize(window_, &lastGoodWidth_, &lastGoodHeight_);
+        return fits;
+    }
+#endif
+    if (Drawable(width, height)) {
+        SDL_GetWindowSize(window_, &lastGoodWidth_, &lastGoodHeight_);
+        return true;
+    }
+    HoldToLimit();
+    return false;
+}
+
 void Window::HoldToLimit() {
-    int dw = 0, dh = 0, ww = 0, wh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (Drawable(dw, dh) || ww <= 0 || wh <= 0)
-        return;
-    // Drawable pixels per window unit, so the limit holds on a high-DPI screen too.
-    const double sx = static_cast<double>(dw) / ww, sy = static_cast<double>(dh) / wh;
-    const int w = std::min(ww, static_cast<int>(kMaxDrawableSide / std::max(sx, 1.0)));
-    const int h = std::min(wh, static_cast<int>(kMaxDrawableSide / std::max(sy, 1.0)));
-    SDL_SetWindowSize(window_, std::max(w, 1), std::max(h, 1));
+    // Back to the last size that was drawn, or failing that to the limit itself.
+    int w = lastGoodWidth_, h = lastGoodHeight_;
+    if (w <= 0 || h <= 0) {
+        SDL_GetWindowSize(window_, &w, &h);
+        w = std::clamp(w, 1, kMaxDrawableSide);
+        h = std::clamp(h, 1, kMaxDrawableSide);
+    }
+    SDL_SetWindowSize(window_, w, h);
 }
 
 bool DisplayAvailable() {

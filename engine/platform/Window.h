@@ -53,6 +53,11 @@ class Window {
     static bool Drawable(int width, int height) {
         return width > 0 && height > 0 && width <= kMaxDrawableSide && height <= kMaxDrawableSide;
     }
+    // Whether the window may be drawn into now, asked of the display server itself where it
+    // can be: the driver sizes its buffers from the server's answer, and a resize from
+    // outside reaches the server before it reaches SDL's queue. An oversized window is
+    // shrunk back on the way. `width` and `height` get the size that was found.
+    bool SafeToDraw(int& width, int& height);
     void WindowSize(int& width, int& height) const;
     void Swap();
     // Empties the queue: input goes to `input`, the rest comes back summed up (Ctrl+Q comes
@@ -67,13 +72,15 @@ class Window {
 
   private:
     Window() = default;
-    // Shrinks the window when its drawable has grown past the limit.
+    // Puts an oversized window back to the last size that was drawn.
     void HoldToLimit();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
     std::string renderer_;
+    int lastGoodWidth_ = 0;
+    int lastGoodHeight_ = 0;
 };
 
 // Whether a window could be opened here (SDL finds a video display). Meant to be asked once

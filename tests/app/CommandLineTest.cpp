@@ -17,14 +17,6 @@ using testsupport::TempDir;
 
 namespace {
 
-int CountLinesWith(const std::string& text, const std::string& part) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-}
-
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -117,7 +109,7 @@ TEST(HeadlessRun, UnwritableDataDirectoryIsAClearWarningAndPlayGoesOn) {
     auto r = RunGame(
         {"--headless", "--frames", "1", "--data-dir", (dir.path() / "file" / "sub").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(CountLinesWith(r.err, "progress will not be saved"), 1) << r.err;
+    EXPECT_EQ(testsupport::CountLinesWith(r.err, "progress will not be saved"), 1) << r.err;
     EXPECT_NE(r.err.find("file/sub"), std::string::npos) << r.err;
 }
 
@@ -165,7 +157,7 @@ TEST(HeadlessRun, AStoreThatCannotBeWrittenIsLeftAsItWasAndPlayGoesOn) {
             limits.fileBytes = static_cast<long>(before.size());
         auto r = RunGame({"--headless", "--frames", "30", "--data-dir", dir.str()}, limits);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(CountLinesWith(r.err, "progress will not be saved"), 1) << r.err;
+        EXPECT_EQ(testsupport::CountLinesWith(r.err, "progress will not be saved"), 1) << r.err;
         EXPECT_TRUE(nlohmann::json::parse(r.out, nullptr, false).is_object()) << r.out;
         EXPECT_EQ(names(), namesBefore) << r.err;
         if (make != Make::Directory) {

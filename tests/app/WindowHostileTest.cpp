@@ -1,8 +1,10 @@
 // A window pushed around from outside: resized far past what can be drawn, asked to quit by
 // key or by the game.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
+// After gtest: X11 defines None, which gtest uses as a name.
+#include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,38 +18,11 @@
 #include "support/DemoScene.h"
 #include "support/Process.h"
 
-#ifdef COINROAD_HAVE_X11
-#include <X11/Xlib.h>
-#endif
-
 namespace {
 
 constexpr const char* kChildVariable = "COINROAD_WINDOW_HOSTILE";
 
 #ifdef COINROAD_HAVE_X11
-// Resizes every top-level window of that title, the way a window manager would; returns how
-// many there were.
-int ResizeWindows(Display* display, ::Window window, const char* title, int width, int height) {
-    int found = 0;
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-        if (std::string(name) == title) {
-            XResizeWindow(display, window, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height));
-            ++found;
-        }
-        XFree(name);
-    }
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-        for (unsigned i = 0; i < count; ++i)
-            found += ResizeWindows(display, children[i], title, width, height);
-        if (children != nullptr)
-            XFree(children);
-    }
-    return found;
-}
 #endif
 
 // Asks to quit from inside the game after a number of frames, as a pause panel's quit would.
@@ -76,25 +51,34 @@ TEST(WindowHostileChild, HugeResizeThenCtrlQ) {
     testsupport::DemoWorld world;
     app::WindowOptions options;
     options.vsync = false;
+    // The window's id, taken on the loop's own thread once it draws.
+    std::atomic<unsigned long> id{0};
+    options.afterRender = [&id](int, int) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (id == 0 && SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info) == SDL_TRUE &&
+            info.subsystem == SDL_SYSWM_X11) {
+            id = info.info.x11.window;
+        }
+        return true;
+    };
     std::atomic<bool> done{false};
-    std::thread outside([&done] {
-        Display* display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
+    std::thread outside([&done, &id] {
         const auto pause = [](int ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         };
         // However slow the machine, the window is there before it is pushed around.
-        for (int tries = 0; tries < 300 && !done; ++tries) {
-            const int found =
-                ResizeWindows(display, DefaultRootWindow(display), "coinroad", 32767, 32767);
+        while (id == 0 && !done)
+            pause(50);
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        const auto resize = [&](unsigned w, unsigned h) {
+            XResizeWindow(display, id, w, h);
             XFlush(display);
-            if (found > 0)
-                break;
-            pause(100);
-        }
+        };
+        resize(32767, 32767);
         pause(500);
-        ResizeWindows(display, DefaultRootWindow(display), "coinroad", 720, 1280);
-        XFlush(display);
+        resize(720, 1280);
         pause(500);
         XCloseDisplay(display);
         while (!done) {
@@ -112,6 +96,7 @@ TEST(WindowHostileChild, HugeResizeThenCtrlQ) {
     outside.join();
 
     // The game itself may ask, long before the frames run out.
+    options.afterRender = nullptr;
     QuitAfter quit(world.engine(), 5);
     world.engine().AddSystem(&quit);
     options.frames = 100000;

@@ -1,14 +1,10 @@
 #include "app/WrittenFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "support/Process.h"
@@ -32,29 +28,6 @@ std::vector<std::string> Names(const fs::path& dir) {
     return names;
 }
 
-int CountLinesWith(const std::string& text, const std::string& part) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-}
-
-// Runs `body` in a child whose files may not grow past `bytes` (a full disk, as the writer
-// sees it); returns the child's exit code.
-int WithFileSizeLimit(long bytes, const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(WrittenFile, AWholeFileReplacesTheOldOneOrLeavesItAlone) {
     testsupport::TempDir dir;
     const fs::path file = dir.path() / "shot.png";
@@ -65,11 +38,12 @@ TEST(WrittenFile, AWholeFileReplacesTheOldOneOrLeavesItAlone) {
 
     // A disk that fills up halfway: the old bytes stay, no temporary file is left.
     const std::string big(64 * 1024, 'x');
-    EXPECT_EQ(WithFileSizeLimit(4096,
-                                [&] {
-                                    std::string e;
-                                    return app::WriteWholeFile(file.string(), big, &e) ? 0 : 3;
-                                }),
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(
+                  4096,
+                  [&] {
+                      std::string e;
+                      return app::WriteWholeFile(file.string(), big, &e) ? 0 : 3;
+                  }),
               3);
     EXPECT_EQ(ReadFile(file), "second");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"shot.png"});
@@ -111,19 +85,19 @@ TEST(WrittenFile, LinesAreReadableAsTheyAreWrittenAndAFailedFileIsRemoved) {
     }
 
     // Full half way through the run: the cut-off trace goes, and the process is told to fail.
-    EXPECT_EQ(
-        WithFileSizeLimit(100,
-                          [&] {
-                              app::LineFile trace;
-                              if (!trace.Open(file.string(), nullptr))
-                                  return 1;
-                              for (int i = 0; i < 100; ++i) {
-                                  if (!trace.WriteLine("{\"frame\":" + std::to_string(i) + "}"))
-                                      break;
-                              }
-                              return trace.failed() && app::AnyWriteFailed() ? 3 : 0;
-                          }),
-        3);
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(
+                  100,
+                  [&] {
+                      app::LineFile trace;
+                      if (!trace.Open(file.string(), nullptr))
+                          return 1;
+                      for (int i = 0; i < 100; ++i) {
+                          if (!trace.WriteLine("{\"frame\":" + std::to_string(i) + "}"))
+                              break;
+                      }
+                      return trace.failed() && app::AnyWriteFailed() ? 3 : 0;
+                  }),
+              3);
     EXPECT_FALSE(fs::exists(file));
 
     app::LineFile device;
@@ -152,7 +126,7 @@ TEST(WrittenFile, TheGameFailsWithOneLineWhenARecordingCannotBeWritten) {
                                              (dir.path() / "data").string(), "--record", c.path},
                                             {c.fileBytes});
         EXPECT_EQ(r.exitCode, 2) << c.path << ": " << r.err;
-        EXPECT_EQ(CountLinesWith(r.err, "cannot write"), 1) << r.err;
+        EXPECT_EQ(testsupport::CountLinesWith(r.err, "cannot write"), 1) << r.err;
     }
     EXPECT_EQ(ReadFile(dir.path() / "old.replay"), "kept");
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"data", "old.replay"}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ struct ProcessLimits {
 // Runs a program with arguments (no shell) and collects its exit code and output.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessLimits& limits = {});
+
+// Runs `body` in a forked child whose files may not grow past `bytes` (a full disk, as a
+// writer sees it; SIGXFSZ is ignored there) and returns the child's exit code (-1 when it did
+// not exit normally).
+int RunWithFileSizeLimit(long bytes, const std::function<int()>& body);
+
+// The lines of `text` that contain `part`.
+int CountLinesWith(const std::string& text, const std::string& part);
 
 // The full path of a program found on PATH, or empty.
 std::string FindOnPath(const std::string& name);

@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
+#include "engine/render/gl/FrameTarget.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -149,7 +151,8 @@ void GlRenderer::Impl::Render(const Scene& scene, const RenderSettings& settings
 
 GlRenderer::GlRenderer() : GlRenderer(Options{}) {}
 
-GlRenderer::GlRenderer(const Options& options) : impl_(std::make_unique<Impl>(options)) {}
+GlRenderer::GlRenderer(const Options& options)
+    : impl_(std::make_unique<Impl>(options)), target_(std::make_unique<FrameTarget>()) {}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -173,23 +176,17 @@ bool GlRenderer::Render(const Scene& scene, const RenderSettings& settings, cons
     if (!FramebufferFits(width, height))
         return false;
     impl_->Render(scene, settings, ui, particles, width, height);
+    target_->Present();
     return true;
 }
 
 bool GlRenderer::FramebufferFits(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
     // A size at least as large as one that failed would fail again.
     if (outOfMemoryWidth_ > 0 && width >= outOfMemoryWidth_ && height >= outOfMemoryHeight_)
         return false;
-    // The first clear after a resize is where the driver allocates the framebuffer; one
-    // pixel of it is enough to find out, before anything else is drawn into nothing.
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    if (glGetError() != GL_OUT_OF_MEMORY) {
+    if (target_->Begin(width, height)) {
         outOfMemoryWidth_ = outOfMemoryHeight_ = 0;
         return true;
     }

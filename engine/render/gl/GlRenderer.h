@@ -10,6 +10,7 @@ namespace engine {
 
 class Engine;
 class FontAtlas;
+class FrameTarget;
 class Scene;
 class UiSystem;
 struct ParticleBuffer;
@@ -72,11 +73,12 @@ class GlRenderer {
     size_t cachedTextures() const;
 
   private:
-    // Whether the framebuffer of that size can be had; see Render.
+    // Binds a frame target of that size, or says (once) that GL had no memory for it.
     bool FramebufferFits(int width, int height);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<FrameTarget> target_;
     int outOfMemoryWidth_ = 0;
     int outOfMemoryHeight_ = 0;
 };

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/Log.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -427,21 +428,6 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndTheStoreGoesOn) {
     EXPECT_EQ(log_->Lines().size(), 2u);
 }
 
-// Runs `body` in a child whose files may not grow past `bytes`, as on a full disk; returns the
-// child's exit code.
-int WithFullDisk(long bytes, const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsLeftExactlyAsItWas) {
     {
         auto store = OpenOrFail(file_);
@@ -473,8 +459,9 @@ TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsLeftExactlyAsItWas) {
     EXPECT_FALSE(companions());
 
     // A full disk: the open fails without a stray -wal or -shm.
-    EXPECT_EQ(WithFullDisk(static_cast<long>(before.size()),
-                           [&] { return KeyValueStore::Open(file_, nullptr) == nullptr ? 3 : 0; }),
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(
+                  static_cast<long>(before.size()),
+                  [&] { return KeyValueStore::Open(file_, nullptr) == nullptr ? 3 : 0; }),
               3);
     EXPECT_EQ(ReadBytes(file_), before);
     EXPECT_FALSE(companions());
@@ -486,7 +473,7 @@ TEST_F(KeyValueStoreTest, ADiskThatFillsDuringPlayTurnsTheStoreIntoMemoryWithOne
         auto store = OpenOrFail(file_);
         store->SetInt("coins", 1);
     }
-    const int code = WithFullDisk(1L << 30, [&] {
+    const int code = testsupport::RunWithFileSizeLimit(1L << 30, [&] {
         engine::ScopedLogCapture log;
         auto store = KeyValueStore::Open(fs::path(file_), nullptr);
         if (store == nullptr)
