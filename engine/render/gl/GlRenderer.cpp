@@ -51,8 +51,15 @@ struct GlRenderer::Impl {
           meshes(&error),
           backdrop(&error) {
         ok = error.empty();
-        if (!ok)
+        if (!ok) {
             Log::Error("render: " + error);
+            return;
+        }
+        // The bake ran while the programs were built (and, with fonts handed in, while the
+        // game was built and the window opened). What is left is waited for here rather than
+        // in the first frame: a wait there would come between the frame loop reading the
+        // window's size and drawing at it.
+        overlay.FinishFonts();
     }
 
     void Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,

@@ -30,8 +30,8 @@ Matrix4 Ortho(float width, float height) {
 }
 
 // Fonts handed in already baking, or a bake started here. Baking takes longer than building
-// every program of the renderer, so it runs meanwhile, and the first frame with text waits
-// for what is left of it.
+// every program of the renderer, so it runs meanwhile, and FinishFonts waits for what is
+// left of it.
 std::shared_ptr<FontAtlas> Baking(std::shared_ptr<FontAtlas> fonts, const std::string& regular,
                                   const std::string& bold) {
     if (fonts == nullptr) {
@@ -69,7 +69,7 @@ void OverlayPass::BindFont() const {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void OverlayPass::EnsureFont() {
+void OverlayPass::FinishFonts() {
     if (fontUploaded_)
         return;
     fontUploaded_ = true;
@@ -96,8 +96,6 @@ void OverlayPass::DrawWorld(const Drawables& drawables, std::span<const Particle
                             const RenderView& view, const RenderSettings& settings,
                             RenderStats& stats) {
     quads_.Clear();
-    if (!drawables.labels().empty())
-        EnsureFont();
     for (const auto& entry : drawables.labels()) {
         const WorldText& w = *entry.item;
         if (w.text().empty())
@@ -184,7 +182,6 @@ void OverlayPass::DrawInterface(const UiSystem& ui, GlResourceCache& cache, int 
     ui.CollectDrawList(uiItems_);
     if (uiItems_.empty())
         return;
-    EnsureFont();
     quads_.Clear();
     for (const UiSystem::DrawItem& item : uiItems_) {
         if (item.image != nullptr) {

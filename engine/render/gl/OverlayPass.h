@@ -30,6 +30,8 @@ class OverlayPass {
     OverlayPass(std::shared_ptr<FontAtlas> fonts, const std::string& regularFont,
                 const std::string& boldFont, std::string* error);
 
+    // Waits for the glyphs and uploads them; once, and before any frame (see GlRenderer).
+    void FinishFonts();
     // Puts the font atlas on its unit for the frame.
     void BindFont() const;
     void DrawWorld(const Drawables& drawables, std::span<const ParticleBuffer> particles,
@@ -38,8 +40,6 @@ class OverlayPass {
                        RenderStats& stats);
 
   private:
-    // Waits for the glyphs and uploads them, once, before the first text is drawn.
-    void EnsureFont();
     void AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache);
 
     PassProgram programs_[QuadBatch::kLooks];
