@@ -15,7 +15,9 @@ bool FrameTarget::Begin(int width, int height) {
         GlRenderbuffer color = GlRenderbuffer::Create();
         GlRenderbuffer depth = GlRenderbuffer::Create();
         glBindRenderbuffer(GL_RENDERBUFFER, color.id());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        // No alpha: nothing blends against the frame's, and without it the copy to the window
+        // takes the driver's plain-copy path (a few times cheaper on a software rasteriser).
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, depth.id());
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
