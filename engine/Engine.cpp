@@ -7,7 +7,30 @@ namespace engine {
 Engine::Engine(EngineConfig config)
     : config_(config), random_(config.seed), scene_(this), scenes_(scene_) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+    scene_.Clear();
+    // Nothing reaches a service from here on, so none can find another already gone.
+    services_.clear();
+    systems_.clear();
+    while (!owned_.empty()) {
+        const Owned last = owned_.back();
+        owned_.pop_back();
+        last.destroy(last.pointer);
+    }
+}
+
+void Engine::Discard(const void* service) {
+    auto it = std::find_if(owned_.begin(), owned_.end(),
+                           [service](const Owned& o) { return o.pointer == service; });
+    if (it == owned_.end())
+        return;
+    const Owned owned = *it;
+    owned_.erase(it);
+    std::erase_if(services_, [service](const Service& s) { return s.pointer == service; });
+    if (owned.system != nullptr)
+        RemoveSystem(owned.system);
+    owned.destroy(owned.pointer);
+}
 
 void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) {

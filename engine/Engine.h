@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "engine/EngineSystem.h"
 #include "engine/input/Input.h"
 #include "engine/render/Drawables.h"
 #include "engine/scene/Scene.h"
@@ -13,18 +17,6 @@
 namespace engine {
 
 class KeyValueStore;
-
-// A module the frame loop drives besides the scene's own hooks: physics steps with their
-// contact dispatch, animators after them. Registered by the application; not owned.
-class EngineSystem {
-  public:
-    virtual ~EngineSystem() = default;
-    virtual void FixedStep(float /*step*/) {}
-    virtual void LateFrame(float /*dt*/) {}
-    // Whether LateFrame still runs while the game is paused (the interface, which must take
-    // the clicks of a pause panel).
-    virtual bool RunsWhilePaused() const { return false; }
-};
 
 struct EngineConfig {
     // 50 Hz, whatever the display rate.
@@ -61,8 +53,21 @@ class Engine {
     KeyValueStore* store() const { return store_; }
     void SetStore(KeyValueStore* store) { store_ = store; }
 
-    // Services the game reaches by type (physics world, audio, canvas, ads...). Not owned;
-    // provide null to withdraw one. Find gives null when none was provided.
+    // Makes a service the engine owns (physics world, mixer, interface...), found by type T.
+    // One that is an EngineSystem also runs in the frame, in the order the systems were made.
+    // At shutdown the scene goes first, while every service its last hooks call on is still
+    // there; then the services, the last made first.
+    template <class T, class... Args>
+    T& Create(Args&&... args);
+    // The same for a service made elsewhere (a device chosen by the application).
+    template <class T>
+    T& Adopt(std::unique_ptr<T> service);
+    // Destroys a service made by Create before shutdown (a device another one replaces),
+    // withdrawing it from the frame and from every type it was provided as.
+    void Discard(const void* service);
+
+    // Services owned elsewhere, or an owned one under another type (an interface it
+    // implements). Provide null to withdraw one. Find gives null when none was provided.
     template <class T>
     void Provide(T* service);
     template <class T>
@@ -99,9 +104,16 @@ class Engine {
         const void* type;
         void* pointer;
     };
+    struct Owned {
+        void* pointer;
+        void (*destroy)(void*);
+        EngineSystem* system;
+    };
 
     EngineConfig config_;
     std::vector<Service> services_;
+    // In the order made.
+    std::vector<Owned> owned_;
     FrameClock clock_;
     Input input_;
     Random random_;
@@ -116,6 +128,24 @@ class Engine {
     Scene scene_;
     SceneManager scenes_;
 };
+
+template <class T, class... Args>
+T& Engine::Create(Args&&... args) {
+    return Adopt(std::make_unique<T>(std::forward<Args>(args)...));
+}
+
+template <class T>
+T& Engine::Adopt(std::unique_ptr<T> owned) {
+    T* service = owned.release();
+    EngineSystem* system = nullptr;
+    if constexpr (std::is_base_of_v<EngineSystem, T>)
+        system = service;
+    owned_.push_back({service, [](void* p) { delete static_cast<T*>(p); }, system});
+    Provide<T>(service);
+    if (system != nullptr)
+        AddSystem(system);
+    return *service;
+}
 
 template <class T>
 void Engine::Provide(T* service) {

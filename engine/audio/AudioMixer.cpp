@@ -209,6 +209,27 @@ void AudioMixer::Mix(float* out, int frames, int channels) {
     }
 }
 
+void AudioMixer::Advance(long frames) {
+    if (frames <= 0)
+        return;
+    std::lock_guard lock(mutex_);
+    if (paused_)
+        return;
+    for (Voice& v : voices_) {
+        if (v.state != VoiceState::Playing)
+            continue;
+        const long left = v.length - v.position;
+        if (frames < left) {
+            v.position += static_cast<int>(frames);
+        } else if (!v.loop) {
+            v.position = v.length;
+            v.state = VoiceState::Ended;
+        } else {
+            v.position = static_cast<int>((frames - left) % v.length);
+        }
+    }
+}
+
 void AudioMixer::LateFrame(float /*dt*/) {
     {
         std::lock_guard lock(mutex_);

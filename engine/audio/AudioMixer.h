@@ -71,6 +71,9 @@ class AudioMixer final : public EngineSystem {
     // Fills `frames` frames of `channels` interleaved samples, the same in every channel,
     // each within -1..1, and moves the voices on. Device thread; never allocates.
     void Mix(float* out, int frames, int channels = 1);
+    // Moves the voices on by `frames` as Mix would, without making a sample: where nobody
+    // listens, sounds still start, loop and end on the same sample.
+    void Advance(long frames);
 
     // Every Play so far, by clip name.
     PlayedLog& playedLog() { return played_; }

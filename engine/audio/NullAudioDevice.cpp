@@ -17,12 +17,7 @@ void NullAudioDevice::LateFrame(float dt) {
 }
 
 void NullAudioDevice::Pull(long frames) {
-    const long chunk = static_cast<long>(scratch_.size());
-    while (frames > 0) {
-        const long n = std::min(frames, chunk);
-        mixer_.Mix(scratch_.data(), static_cast<int>(n));
-        frames -= n;
-    }
+    mixer_.Advance(frames);
 }
 
 }  // namespace engine

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <array>
-
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 
 namespace engine {
 
-// No sound card (headless runs, tests, or a card that would not open): each frame pulls the
-// frame's length of samples from the mixer and drops them, so sounds start, loop and end on
-// the same sample as they would when heard. Fractions of a sample carry over between frames.
+// No sound card (headless runs, tests, or a card that would not open): each frame moves the
+// mixer's voices on by the frame's length without mixing a sample, so sounds start, loop and
+// end on the same sample as they would when heard. Fractions of a sample carry over between
+// frames.
 class NullAudioDevice final : public AudioDevice {
   public:
     explicit NullAudioDevice(AudioMixer& mixer) : mixer_(mixer) {}
@@ -22,7 +21,6 @@ class NullAudioDevice final : public AudioDevice {
   private:
     AudioMixer& mixer_;
     double owed_ = 0.0;
-    std::array<float, 1024> scratch_{};
 };
 
 }  // namespace engine

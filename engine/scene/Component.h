@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,12 @@ class Component : public Entity {
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    // Place in the scene's list of components waiting for their start, while there.
+    uint32_t startSlot_ = kNoSlot;
+    // Place in hierarchy order as of the walk built last (walkVersion_), for the start order.
+    uint32_t walkIndex_ = 0;
+    uint32_t walkVersion_ = 0;
     // OnActivate ran and OnDeactivate has not yet: keeps the pair balanced.
     bool live_ = false;
     bool usesFrame_ = true;

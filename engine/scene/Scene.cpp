@@ -134,7 +134,6 @@ SceneObject& Scene::Instantiate(const Template& t, Vector3 position, Quaternion 
 
 void Scene::OnComponentAttached(Component& component) {
     walkDirty_ = true;
-    ++unstarted_;
     if (component.object_->destroyed()) {
         // Added to an object already on its way out: it shares the object's fate silently.
         component.destroyed_ = true;
@@ -163,9 +162,12 @@ void Scene::UpdateLiveState(Component& c) {
     const bool shouldLive = c.enabled_ && object.activeInHierarchy();
     if (shouldLive && !c.live_) {
         c.live_ = true;
+        if (!c.started_)
+            QueueStart(c);
         c.OnActivate();
     } else if (!shouldLive && c.live_) {
         c.live_ = false;
+        DropStart(c);
         c.OnDeactivate();
     }
 }
@@ -236,10 +238,31 @@ void Scene::Silence(Component& c) {
     tweens_.StopOwner(c.handle().packed());
     if (c.live_) {
         c.live_ = false;
+        DropStart(c);
         c.OnDeactivate();
     }
     if (c.created_)
         c.OnDestroyed();
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.startSlot_ != Component::kNoSlot)
+        return;
+    c.startSlot_ = static_cast<uint32_t>(startList_.size());
+    startList_.push_back(&c);
+    ++startQueued_;
+}
+
+void Scene::DropStart(Component& c) {
+    const uint32_t i = c.startSlot_;
+    if (i == Component::kNoSlot)
+        return;
+    if (i + 1 != startList_.size()) {
+        startList_[i] = startList_.back();
+        startList_[i]->startSlot_ = i;
+    }
+    startList_.pop_back();
+    c.startSlot_ = Component::kNoSlot;
 }
 
 void Scene::HoldStatic(detail::StaticSlot& slot) {
@@ -292,11 +315,8 @@ void Scene::DetachFromParent(SceneObject& object) {
 void Scene::Free(SceneObject& object) {
     for (Transform* child : object.transform_.children_)
         Free(child->gameObject());
-    for (auto& c : object.components_) {
-        if (!c->started_)
-            --unstarted_;
+    for (auto& c : object.components_)
         Release(c->handle());
-    }
     --liveObjects_;
     Release(object.handle());  // deletes the object and its components
 }
@@ -314,8 +334,6 @@ void Scene::FlushDestroyed() {
             auto& list = owner.components_;
             auto it =
                 std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-            if (!c->started_)
-                --unstarted_;
             Release(c->handle());
             list.erase(it);
         }
@@ -392,12 +410,19 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag, bool inclu
 }
 
 void Scene::RebuildWalkList() {
-    walk_.clear();
     frameWalk_.clear();
     stepWalk_.clear();
+    ++walkVersion_;
+    uint32_t index = 0;
     Walk(true, [&](SceneObject* o) {
         for (auto& c : o->components_) {
-            walk_.push_back(c.get());
+            c->walkIndex_ = ++index;
+            c->walkVersion_ = walkVersion_;
+            // Only started components can get these hooks; a start marks the walk dirty, so
+            // it joins before its first frame. Unstarted ones (a pool's unused copies) cost
+            // nothing here.
+            if (!c->started_)
+                continue;
             if (c->usesFrame_)
                 frameWalk_.push_back(c.get());
             if (c->usesPhysicsStep_)
@@ -409,18 +434,42 @@ void Scene::RebuildWalkList() {
 }
 
 void Scene::StartPending() {
+    // The list holds exactly the live components not yet started: inactive ones are not in
+    // it, so they cost nothing per frame.
+    if (startList_.empty())
+        return;
     if (walkDirty_)
         RebuildWalkList();
-    if (unstarted_ == 0)
-        return;
     WalkScope walk(*this);
-    for (size_t i = 0; i < walk_.size(); ++i) {
-        Component* c = walk_[i];
-        if (c->started_ || !c->created_ || !c->isActiveAndEnabled())
-            continue;
-        c->started_ = true;
-        --unstarted_;
-        c->OnStart();
+    // In hierarchy order, as one pass down the tree would start them: a component made
+    // since the walk was built waits for the next frame, and one that an OnStart brings to
+    // life is started in this pass if it lies further down.
+    uint32_t last = 0;
+    for (bool again = true; again;) {
+        again = false;
+        startBatch_.clear();
+        for (Component* c : startList_) {
+            if (c->walkVersion_ == walkVersion_ && c->walkIndex_ > last)
+                startBatch_.push_back(c);
+        }
+        std::sort(
+            startBatch_.begin(), startBatch_.end(),
+            [](const Component* a, const Component* b) { return a->walkIndex_ < b->walkIndex_; });
+        const uint64_t queued = startQueued_;
+        for (Component* c : startBatch_) {
+            // An earlier OnStart may have switched it off or destroyed it.
+            if (c->startSlot_ == Component::kNoSlot)
+                continue;
+            DropStart(*c);
+            c->started_ = true;
+            walkDirty_ = true;
+            last = c->walkIndex_;
+            c->OnStart();
+            if (startQueued_ != queued) {
+                again = true;
+                break;
+            }
+        }
     }
 }
 

@@ -145,6 +145,8 @@ class Scene {
     void MarkDestroyed(Component& component);
     // The hooks and bookkeeping of a component's destruction, once it is marked.
     void Silence(Component& component);
+    void QueueStart(Component& component);
+    void DropStart(Component& component);
     // True (after an assert in debug builds) when a walk is in progress.
     bool RefuseMidWalk(const char* what) const;
     void HoldStatic(detail::StaticSlot& slot);
@@ -162,14 +164,16 @@ class Scene {
     uint32_t freeHead_ = 0;
     size_t liveObjects_ = 0;
     std::vector<SceneObject*> roots_;
-    // Components in hierarchy order, rebuilt only when the tree changed: all of them (for
-    // starts), and those that may use OnFrame and OnPhysicsStep.
-    std::vector<Component*> walk_;
+    // Started components that may use OnFrame and OnPhysicsStep, in hierarchy order; rebuilt
+    // only when the tree changed or a component started.
     std::vector<Component*> frameWalk_;
     std::vector<Component*> stepWalk_;
     bool walkDirty_ = false;
-    // Components made but not yet started; while none are, the start walk is skipped.
-    size_t unstarted_ = 0;
+    uint32_t walkVersion_ = 0;
+    // Live components waiting for their start, in no order; StartPending sorts a batch.
+    std::vector<Component*> startList_;
+    std::vector<Component*> startBatch_;
+    uint64_t startQueued_ = 0;
     int buildDepth_ = 0;
     std::vector<Component*> pendingCreate_;
     std::vector<SceneObject*> pendingFree_;

@@ -69,6 +69,33 @@ TEST_F(AudioTest, AClipPlaysForExactlyItsLengthThroughTheNullDevice) {
     EXPECT_EQ(mixer.playedLog().Count("beep"), 1);
 }
 
+// Advancing without mixing leaves every voice where mixing the same stretch would: a ramp
+// mixed afterwards shows the position, and whether it still plays.
+TEST(AudioAdvance, MovesVoicesExactlyAsMixingWould) {
+    std::vector<float> ramp(300);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i) / 1000.f;
+    auto clip = std::make_shared<const AudioClip>("ramp", ramp);
+    for (const bool loop : {false, true}) {
+        for (const long frames : {1L, 299L, 300L, 301L, 1024L, 5000L}) {
+            SCOPED_TRACE(testing::Message() << "loop " << loop << ", frames " << frames);
+            AudioMixer mixed, advanced;
+            for (AudioMixer* m : {&mixed, &advanced}) {
+                m->Play(clip, {.loop = loop});
+                m->Play(clip, {.loop = !loop});
+            }
+            std::vector<float> scratch(static_cast<size_t>(frames));
+            mixed.Mix(scratch.data(), static_cast<int>(frames));
+            advanced.Advance(frames);
+            EXPECT_EQ(mixed.activeVoices(), advanced.activeVoices());
+            std::vector<float> a(64), b(64);
+            mixed.Mix(a.data(), 64);
+            advanced.Mix(b.data(), 64);
+            EXPECT_EQ(a, b);
+        }
+    }
+}
+
 TEST_F(AudioTest, FramesPullTheirLengthOfSound) {
     AudioSource& source = Source();
     source.SetClip(Constant("beep", Frames(0.5)));
