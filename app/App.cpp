@@ -288,7 +288,7 @@ int Run(const Options& options) {
         for (const std::string& p : problems)
             engine::Log::Error(p);
     }
-    content::RegisterScenes(engine.scenes(), gameContent);
+    content::UseBuildList(engine.scenes(), content::LaunchMode::Run, gameContent);
 
     GameTrace trace(engine);
     if (!options.tracePath.empty()) {

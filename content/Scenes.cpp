@@ -50,9 +50,16 @@ std::vector<RoadCreator::RoadLayout> LoadLevelLayouts(const std::filesystem::pat
     return layouts;
 }
 
-void RegisterScenes(engine::SceneManager& scenes, std::shared_ptr<const GameContent> content) {
-    scenes.AddScene(BuildLoadingScene);
-    scenes.AddScene([content](engine::Scene& scene) { BuildRunScene(scene, *content); });
+void UseBuildList(engine::SceneManager& scenes, LaunchMode mode,
+                  std::shared_ptr<const GameContent> content) {
+    switch (mode) {
+        case LaunchMode::Run:
+            scenes.SetBuildList({
+                BuildLoadingScene,
+                [content](engine::Scene& scene) { BuildRunScene(scene, *content); },
+            });
+            return;
+    }
 }
 
 }  // namespace content

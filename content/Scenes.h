@@ -29,8 +29,12 @@ std::vector<RoadCreator::RoadLayout> LoadLevelLayouts(const std::filesystem::pat
                                                       std::vector<std::string>& errors);
 inline constexpr int kLevelCount = 29;
 
-// Fills the build list: index 0 the loading scene, which loads index 1 as soon as it starts;
-// index 1 the run scene.
-void RegisterScenes(engine::SceneManager& scenes, std::shared_ptr<const GameContent> content);
+// What a launch plays. The run: index 0 the loading scene, which hands over to index 1, the run
+// scene. (The village's list, 0 manager, 1 village, 2 interior, joins with its scenes.)
+enum class LaunchMode { Run };
+
+// Chooses the launch mode's build list.
+void UseBuildList(engine::SceneManager& scenes, LaunchMode mode,
+                  std::shared_ptr<const GameContent> content);
 
 }  // namespace content

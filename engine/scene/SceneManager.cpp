@@ -8,11 +8,6 @@
 
 namespace engine {
 
-int SceneManager::AddScene(Builder builder) {
-    builders_.push_back(std::move(builder));
-    return sceneCount() - 1;
-}
-
 bool SceneManager::Load(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         Log::Error("scene build index " + std::to_string(buildIndex) +

@@ -15,10 +15,13 @@ class SceneManager {
   public:
     using Builder = std::function<void(Scene&)>;
     using LoadedHandler = std::function<void(int buildIndex)>;
+    using BuildList = std::vector<Builder>;
 
     explicit SceneManager(Scene& scene) : scene_(scene) {}
 
-    int AddScene(Builder builder);
+    // The scenes of the launch mode, by build index, chosen once at launch: a later choice
+    // replaces the whole list (the scene already built stays until the next load).
+    void SetBuildList(BuildList list) { builders_ = std::move(list); }
     int sceneCount() const { return static_cast<int>(builders_.size()); }
     // -1 until the first load.
     int activeIndex() const { return active_; }

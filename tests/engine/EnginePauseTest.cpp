@@ -26,10 +26,10 @@ class Late final : public engine::EngineSystem {
 TEST(EnginePause, StopsTheGameButNotTheInterfaceOrALoad) {
     engine::Engine engine;
     int loads = 0;
-    engine.scenes().AddScene([&](engine::Scene& s) {
+    engine.scenes().SetBuildList({[&](engine::Scene& s) {
         ++loads;
         s.CreateObject("counter").AddComponent<Counter>();
-    });
+    }});
     engine.LoadNow(0);
     Late ui(true);
     Late physicsLike(false);

@@ -119,10 +119,11 @@ class GameFixture {
         engine().SetStore(store.get());
         engine().Provide<engine::AdService>(&ads);
         engine().Provide<game::GameEvents>(&events);
-        const int loading = engine().scenes().AddScene(
-            [](engine::Scene& s) { s.CreateObject("ads").AddComponent<game::EasyAdsManger>(); });
-        engine().scenes().AddScene([this](engine::Scene& s) { Build(s); });
-        engine().LoadNow(loading);
+        engine().scenes().SetBuildList({
+            [](engine::Scene& s) { s.CreateObject("ads").AddComponent<game::EasyAdsManger>(); },
+            [this](engine::Scene& s) { Build(s); },
+        });
+        engine().LoadNow(0);
         engine().LoadNow(1);
     }
     ~GameFixture() {

@@ -30,7 +30,7 @@ RunFixture::RunFixture(std::vector<RoadCreator::RoadLayout> l, uint64_t seed)
 void RunFixture::Load() {
     auto content = std::make_shared<content::GameContent>();
     content->layouts = layouts;
-    content::RegisterScenes(engine().scenes(), content);
+    content::UseBuildList(engine().scenes(), content::LaunchMode::Run, content);
     engine().LoadNow(1);
 }
 

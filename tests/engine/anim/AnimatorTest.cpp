@@ -323,7 +323,7 @@ TEST_F(AnimatorTest, HandlersMayDestroyOrCreateAnimatorsMidUpdate) {
 TEST_F(AnimatorTest, AHandlerMayFreeTheWholeSceneAtOnce) {
     auto controller =
         AnimatorControllerBuilder("c").State("S", ArmSwing(0, 90, 1, true)).Event(0, "Hit").Build();
-    engine.scenes().AddScene([](Scene&) {});
+    engine.scenes().SetBuildList({[](Scene&) {}});
     Animator& first = Figure(controller, "first");
     Figure(controller, "second");
     ReceiverOf(first).onHit = [this] { engine.LoadNow(0); };

@@ -25,13 +25,12 @@ void BuildPair(Scene& s) {
 
 TEST(Ref, AReloadLeavesEveryOldRefNullAndPersistentOnesWorking) {
     Engine engine;
-    engine.scenes().AddScene(BuildPair);
-    engine.scenes().AddScene([](Scene& s) {
-        // Other types where the old ones stood.
-        SceneObject& o = s.CreateObject("o");
-        o.AddComponent<B>();
-        o.AddComponent<A>();
-    });
+    engine.scenes().SetBuildList({BuildPair, [](Scene& s) {
+                                      // Other types where the old ones stood.
+                                      SceneObject& o = s.CreateObject("o");
+                                      o.AddComponent<B>();
+                                      o.AddComponent<A>();
+                                  }});
     ASSERT_TRUE(engine.LoadNow(0));
     Scene& scene = engine.scene();
     SceneObject& keeper = scene.CreateObject("keeper");

@@ -142,8 +142,10 @@ TEST_P(SceneLoadFromHooks, TheLoadHappensAtTheFramesLoadPoint) {
         // Nothing is freed before the frame's load point.
         EXPECT_EQ(e.scenes().activeIndex(), 0);
     };
-    e.scenes().AddScene([&](Scene& s) { BuildAskers(s, c.hook, ask); });
-    e.scenes().AddScene([](Scene& s) { s.CreateObject("arrived"); });
+    e.scenes().SetBuildList({
+        [&](Scene& s) { BuildAskers(s, c.hook, ask); },
+        [](Scene& s) { s.CreateObject("arrived"); },
+    });
     ASSERT_TRUE(e.LoadNow(0));
     Ref<SceneObject> first(e.scene().FindByName("asker 0"));
     input.Tap(0, {360, 640});

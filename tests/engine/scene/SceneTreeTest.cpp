@@ -155,8 +155,10 @@ TEST(SceneManager, LoadsBetweenFramesAndKeepsPersistentObjects) {
     Engine engine;
     Scene& scene = engine.scene();
     SceneManager& scenes = engine.scenes();
-    scenes.AddScene([](Scene& s) { s.CreateObject("first"); });
-    scenes.AddScene([](Scene& s) { s.CreateObject("second"); });
+    scenes.SetBuildList({
+        [](Scene& s) { s.CreateObject("first"); },
+        [](Scene& s) { s.CreateObject("second"); },
+    });
     std::vector<int> loaded;
     scenes.OnSceneLoaded([&](int index) { loaded.push_back(index); });
 
@@ -181,6 +183,20 @@ TEST(SceneManager, LoadsBetweenFramesAndKeepsPersistentObjects) {
     EXPECT_NE(scene.FindByName("second"), nullptr);
     EXPECT_EQ(scene.objectCount(), 2u);
     EXPECT_EQ(loaded, (std::vector<int>{0, 1}));
+}
+
+TEST(SceneManager, ABuildListIsChosenWholeNotAppendedTo) {
+    Engine engine;
+    SceneManager& scenes = engine.scenes();
+    scenes.SetBuildList({[](Scene& s) { s.CreateObject("a0"); }, [](Scene&) {}});
+    ASSERT_TRUE(engine.LoadNow(1));
+    scenes.SetBuildList({[](Scene& s) { s.CreateObject("b0"); }});
+    EXPECT_EQ(scenes.sceneCount(), 1);
+    ScopedLogCapture capture;
+    EXPECT_FALSE(scenes.Load(1));
+    ASSERT_TRUE(engine.LoadNow(0));
+    EXPECT_NE(engine.scene().FindByName("b0"), nullptr);
+    EXPECT_EQ(engine.scene().FindByName("a0"), nullptr);
 }
 
 }  // namespace

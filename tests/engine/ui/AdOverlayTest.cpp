@@ -20,7 +20,7 @@ TEST(AdOverlay, ShowsTheAdWithACountdownAndClosesIntoOneReward) {
     engine.Provide(&ui);
     engine.AddSystem(&ads);
     engine.AddSystem(&ui);
-    engine.scenes().AddScene([](Scene& s) { s.CreateObject("level"); });
+    engine.scenes().SetBuildList({[](Scene& s) { s.CreateObject("level"); }});
     AdOverlay& overlay = CreateAdOverlay(engine.scene(), {"Ad", "Ad", "Watch", "Close"});
     int rewards = 0;
     ads.SubscribeRewardedVideoCompleted([&](std::string_view, std::string_view) { ++rewards; });
