@@ -159,4 +159,39 @@ void BM_RaycastAlongRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAlongRoad);
 
+// A pooled shot (sphere collider and rigid body) put back in the pool and fired again through
+// a trigger: its body is parked and put back, so a cycle allocates nothing.
+void BM_PooledShotCycle(benchmark::State& state) {
+    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+    Engine engine;
+    engine.Create<PhysicsWorld>();
+    SceneObject& target = engine.scene().CreateObject("target");
+    target.transform().SetPosition({0, 0, 1});
+    target.AddComponent<BoxCollider>(Vector3{2, 2, 0.5f}).SetTrigger(true);
+    SceneObject& shot = engine.scene().CreateObject("shot");
+    shot.AddComponent<SphereCollider>(0.1f);
+    auto& body = shot.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    Counter& hits = shot.AddComponent<Counter>();
+    auto cycle = [&] {
+        shot.SetActive(false);
+        engine.Frame(kStep);
+        shot.transform().SetPosition({0, 0, 0});
+        shot.SetActive(true);
+        body.SetVelocity({0, 0, 50});
+        engine.Frame(kStep);
+        engine.Frame(kStep);
+    };
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    const long allocations = Allocations();
+    const long contacts = hits.contacts;
+    for (auto _ : state)
+        cycle();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["allocs/cycle"] = static_cast<double>(Allocations() - allocations) / n;
+    state.counters["hits/cycle"] = static_cast<double>(hits.contacts - contacts) / n;
+}
+BENCHMARK(BM_PooledShotCycle)->Iterations(1000);
+
 }  // namespace

@@ -38,4 +38,29 @@ void BM_FindWithTagFirst(benchmark::State& state) {
 }
 BENCHMARK(BM_FindWithTagFirst);
 
+class Idle final : public engine::Component {
+  public:
+    void OnStart() override { ++started; }
+    void OnFrame() override { ++frames; }
+    long started = 0;
+    long frames = 0;
+};
+
+// A frame of the same scene with N inactive objects that never started (hidden scenery, a
+// pool's unused copies): waiting for their start, they cost nothing per frame.
+void BM_FrameWithInactiveUnstarted(benchmark::State& state) {
+    engine::Engine engine;
+    testsupport::BuildBusyScene(engine.scene(), 1000);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        engine::SceneObject& o = engine.scene().CreateObject("hidden");
+        o.AddComponent<Idle>();
+        o.AddComponent<Idle>();
+        o.SetActive(false);
+    }
+    engine.Frame(1.f / 60.f);
+    for (auto _ : state)
+        engine.Frame(1.f / 60.f);
+}
+BENCHMARK(BM_FrameWithInactiveUnstarted)->ArgName("inactive")->Arg(0)->Arg(300);
+
 }  // namespace

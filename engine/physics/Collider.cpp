@@ -61,10 +61,14 @@ void Collider::OnActivate() {
 void Collider::OnDeactivate() {
     wantsWorld_ = false;
     if (world_ != nullptr)
-        world_->Remove(*this);
+        world_->Park(*this);
 }
 
 void Collider::JoinWorld() {
+    if (parked_ != nullptr && world_ != nullptr) {
+        world_->Resume(*this);
+        return;
+    }
     Engine* engine = scene().engine();
     if (engine == nullptr)
         return;
@@ -74,11 +78,14 @@ void Collider::JoinWorld() {
 
 void Collider::RebuildBody() {
     if (world_ != nullptr)
-        world_->Rebuild(*this);
+        world_->Reassign(*this);
 }
 
 void Collider::ShapeChanged() {
-    if (world_ != nullptr) {
+    if (parked_ != nullptr) {
+        // Built anew when it comes back.
+        world_->Remove(*this);
+    } else if (world_ != nullptr) {
         world_->Rebuild(*this);
     } else if (wantsWorld_) {
         JoinWorld();

@@ -31,9 +31,10 @@ struct ColliderShape {
 // Base of the collider components. A collider is in the physics world exactly while it is
 // enabled on an active object (and the engine provides a PhysicsWorld): switching it off or
 // deactivating its object takes its body out at once, and it reports nothing until it is
-// back. Without a Rigidbody on its object or above, it is static; with a kinematic one, or a
-// dynamic one on an ancestor, it follows its transform; the first collider on the object of a
-// dynamic Rigidbody is the body that Rigidbody moves.
+// back. The body is parked meanwhile, not freed, so a pooled object switched on and off
+// allocates nothing. Without a Rigidbody on its object or above, it is static; with a kinematic
+// one, or a dynamic one on an ancestor, it follows its transform; the first collider on the object
+// of a dynamic Rigidbody is the body that Rigidbody moves.
 class Collider : public Component {
   public:
     ~Collider() override;
@@ -75,6 +76,8 @@ class Collider : public Component {
     bool wantsWorld_ = false;
     PhysicsWorld* world_ = nullptr;
     detail::PhysicsBody* body_ = nullptr;
+    // While switched off: the body kept for its return (world_ stays set).
+    detail::PhysicsBody* parked_ = nullptr;
     // Which stay in the world this is: every entry gets a new one, so a contact that was
     // reported before the collider left is a new contact when it comes back.
     uint32_t serial_ = 0;

@@ -18,7 +18,7 @@ namespace {
 
 bool Wanted(const btBroadphaseProxy* proxy, bool hitTriggers, const Transform* ignore) {
     const PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (b == nullptr || (b->trigger && !hitTriggers))
+    if (b == nullptr || b->parked || (b->trigger && !hitTriggers))
         return false;
     return ignore == nullptr || !b->transform->IsChildOf(*ignore);
 }

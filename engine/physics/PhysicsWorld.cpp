@@ -148,15 +148,59 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
     // Colliders may outlive the world (their scene goes later): let them go, so their own
     // teardown finds nothing to remove.
-    for (auto& body : impl_->bodies) {
-        Collider& c = *body->collider;
-        c.world_ = nullptr;
-        c.body_ = nullptr;
-        c.serial_ = 0;
-        if (body->rigidbody != nullptr && body->rigidbody->driver_ == body.get()) {
-            body->rigidbody->driver_ = nullptr;
+    for (auto* list : {&impl_->bodies, &impl_->parked, &impl_->parkedMoving}) {
+        for (auto& body : *list) {
+            Collider& c = *body->collider;
+            c.world_ = nullptr;
+            c.body_ = nullptr;
+            c.parked_ = nullptr;
+            c.serial_ = 0;
+            if (body->rigidbody != nullptr && body->rigidbody->driver_ == body.get()) {
+                body->rigidbody->driver_ = nullptr;
+            }
         }
     }
+}
+
+void PhysicsWorld::Impl::Move(PhysicsBody& body, std::vector<std::unique_ptr<PhysicsBody>>& from,
+                              std::vector<std::unique_ptr<PhysicsBody>>& to) {
+    const uint32_t i = body.index;
+    std::unique_ptr<PhysicsBody> owned = std::move(from[i]);
+    if (i + 1 != from.size()) {
+        from[i] = std::move(from.back());
+        from[i]->index = i;
+    }
+    from.pop_back();
+    body.index = static_cast<uint32_t>(to.size());
+    to.push_back(std::move(owned));
+}
+
+void PhysicsWorld::Impl::Reinsert(btCollisionObject& object, bool isStatic) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    // The broadphase looks for pairs only around a box that moved, and this one may come back
+    // exactly where it left: off to one side first, then home.
+    const btVector3 aside((hi - lo).length() + 10.f, 0.f, 0.f);
+    broadphase.setAabb(proxy, lo + aside, hi + aside, &dispatcher);
+    if (isStatic) {
+        PlaceStatic(object);
+    } else {
+        world.updateSingleAabb(&object);
+    }
+}
+
+uint8_t PhysicsWorld::KindFor(const Collider& collider, const ColliderShape& shape,
+                              const Rigidbody* rb, const PhysicsBody* current) {
+    if (rb == nullptr)
+        return static_cast<uint8_t>(BodyKind::Static);
+    // Only the first collider on the Rigidbody's own object moves it; the rest follow.
+    const bool drives = &rb->gameObject() == &collider.gameObject() &&
+                        (rb->driver_ == nullptr || (current != nullptr && rb->driver_ == current));
+    if (drives && !rb->kinematic_ && shape.kind != ColliderShape::Kind::Mesh)
+        return static_cast<uint8_t>(BodyKind::Dynamic);
+    return static_cast<uint8_t>(BodyKind::Kinematic);
 }
 
 Vector3 PhysicsWorld::gravity() const {
@@ -185,6 +229,8 @@ uint64_t PhysicsWorld::stepCount() const {
 bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     if (collider.body_ != nullptr)
         return true;
+    if (collider.parked_ != nullptr)
+        Remove(collider);
     Impl& w = *impl_;
     const ColliderShape desc = collider.shape();
     auto owned = std::make_unique<PhysicsBody>();
@@ -195,19 +241,13 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     body.center = collider.center_;
     body.rigidbody = detail::FindRigidbody(collider.gameObject());
     Rigidbody* rb = body.rigidbody;
-    // Only the first collider on the Rigidbody's own object moves it; the rest follow.
     const bool drives =
         rb != nullptr && &rb->gameObject() == &collider.gameObject() && rb->driver_ == nullptr;
-    if (rb == nullptr) {
-        body.kind = BodyKind::Static;
-    } else if (drives && !rb->kinematic_ && desc.kind != ColliderShape::Kind::Mesh) {
-        body.kind = BodyKind::Dynamic;
-    } else {
-        body.kind = BodyKind::Kinematic;
-    }
+    body.kind = static_cast<BodyKind>(KindFor(collider, desc, rb, nullptr));
     Pose pose = detail::WorldPose(*body.transform);
     if (!detail::IsFinite(pose))
         pose = Pose{};
+    body.scale = pose.scale;
     detail::BuiltShape built = detail::BuildShape(desc, pose.scale, collider.gameObject());
     if (built.shape == nullptr)
         return false;
@@ -279,10 +319,23 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
+    Impl& w = *impl_;
+    if (PhysicsBody* parked = collider.parked_) {
+        collider.parked_ = nullptr;
+        collider.world_ = nullptr;
+        // Out of the parked list and freed, which takes it out of Bullet.
+        auto& list = w.ParkedList(*parked);
+        const uint32_t i = parked->index;
+        if (i + 1 != list.size()) {
+            std::swap(list[i], list.back());
+            list[i]->index = i;
+        }
+        list.pop_back();
+        return;
+    }
     PhysicsBody* body = collider.body_;
     if (body == nullptr)
         return;
-    Impl& w = *impl_;
     if (Rigidbody* rb = body->rigidbody; rb != nullptr && rb->driver_ == body) {
         // Kept for the body it gets next, should it come back.
         if (body->kind == BodyKind::Dynamic) {
@@ -302,6 +355,102 @@ void PhysicsWorld::Remove(Collider& collider) {
         w.bodies[i]->index = i;
     }
     w.bodies.pop_back();
+}
+
+void PhysicsWorld::Park(Collider& collider) {
+    PhysicsBody* body = collider.body_;
+    if (body == nullptr)
+        return;
+    Impl& w = *impl_;
+    if (Rigidbody* rb = body->rigidbody; rb != nullptr && rb->driver_ == body) {
+        // Kept for its return.
+        if (body->kind == BodyKind::Dynamic) {
+            rb->velocity_ = FromBt(body->rigid->getLinearVelocity());
+            rb->angularVelocity_ = FromBt(body->rigid->getAngularVelocity());
+        }
+        rb->driver_ = nullptr;
+    }
+    w.WakeAround(*body->object);
+    w.Untrack(*body);
+    Impl::Move(*body, w.bodies, w.ParkedList(*body));
+    body->parked = true;
+    btCollisionObject& object = *body->object;
+    w.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(
+        object.getBroadphaseHandle(), &w.dispatcher);
+    if (btRigidBody* rigid = body->rigid) {
+        // Out of Bullet's steps: neither moved, nor boxed, nor put to sleep.
+        rigid->forceActivationState(DISABLE_SIMULATION);
+        rigid->setLinearVelocity(btVector3(0, 0, 0));
+        rigid->setAngularVelocity(btVector3(0, 0, 0));
+        rigid->clearForces();
+    }
+    collider.body_ = nullptr;
+    collider.parked_ = body;
+    collider.serial_ = 0;
+}
+
+bool PhysicsWorld::Resume(Collider& collider) {
+    PhysicsBody* body = collider.parked_;
+    if (body == nullptr)
+        return Add(collider);
+    Impl& w = *impl_;
+    Rigidbody* rb = detail::FindRigidbody(collider.gameObject());
+    Pose pose = detail::WorldPose(*body->transform);
+    if (!detail::IsFinite(pose))
+        pose = Pose{};
+    const auto kind = static_cast<BodyKind>(KindFor(collider, collider.shape(), rb, nullptr));
+    if (rb != body->rigidbody || kind != body->kind || !detail::SameBits(pose.scale, body->scale))
+        return Add(collider);
+
+    Impl::Move(*body, w.ParkedList(*body), w.bodies);
+    body->parked = false;
+    body->serial = ++w.lastSerial;
+    collider.body_ = body;
+    collider.parked_ = nullptr;
+    collider.serial_ = body->serial;
+    btCollisionObject& object = *body->object;
+    const btTransform placed = detail::BodyTransform(pose, body->center);
+    object.setWorldTransform(placed);
+    object.setInterpolationWorldTransform(placed);
+    if (btRigidBody* rigid = body->rigid) {
+        rigid->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rigid->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rigid->setDeactivationTime(0.f);
+        if (kind == BodyKind::Kinematic) {
+            rigid->forceActivationState(DISABLE_DEACTIVATION);
+            if (&rb->gameObject() == &collider.gameObject() && rb->driver_ == nullptr)
+                rb->driver_ = body;
+        } else {
+            rigid->forceActivationState(ACTIVE_TAG);
+            rb->driver_ = body;
+            ApplySettings(*rb);
+            rigid->setLinearVelocity(ToBt(rb->velocity_));
+            rigid->setAngularVelocity(ToBt(rb->angularVelocity_));
+        }
+    }
+    w.Reinsert(object, kind == BodyKind::Static);
+    w.Track(*body, pose);
+    if (kind == BodyKind::Static)
+        w.WakeAround(object);
+    return true;
+}
+
+void PhysicsWorld::Reassign(Collider& collider) {
+    PhysicsBody* body = collider.body_;
+    if (body == nullptr) {
+        // Parked ones look again when they come back.
+        if (collider.parked_ == nullptr)
+            Rebuild(collider);
+        return;
+    }
+    // On its way out with its object: its own OnDeactivate parks it as it is.
+    if (!collider.isActiveAndEnabled())
+        return;
+    Rigidbody* rb = detail::FindRigidbody(collider.gameObject());
+    const auto kind = static_cast<BodyKind>(KindFor(collider, collider.shape(), rb, body));
+    if (rb == body->rigidbody && kind == body->kind)
+        return;
+    Rebuild(collider);
 }
 
 void PhysicsWorld::Rebuild(Collider& collider) {
@@ -355,6 +504,11 @@ void PhysicsWorld::FixedStep(float step) {
 
 void PhysicsWorld::SyncBeforeStep() {
     Impl& w = *impl_;
+    // The same box again: it stays among the moving ones, and nothing in the tree changes.
+    for (auto& body : w.parkedMoving) {
+        btBroadphaseProxy* proxy = body->object->getBroadphaseHandle();
+        w.broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &w.dispatcher);
+    }
     // Only transforms stamped since the last look can have moved; for the others (most of a
     // road) this costs a couple of loads each.
     const uint64_t since = w.lookedAt;

@@ -15,6 +15,10 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class SceneObject;
+struct ColliderShape;
+namespace detail {
+struct PhysicsBody;
+}
 
 // The physics of the running scene. The application creates it and hands it to the engine
 // (AddSystem and Provide<PhysicsWorld>) before any scene is built; colliders join it as they
@@ -70,8 +74,20 @@ class PhysicsWorld final : public EngineSystem {
 
     // Serial 0 asks for a new one; a rebuild passes the old one so its contacts go on.
     bool Add(Collider& collider, uint32_t serial = 0);
+    // Takes the body out of the world, parked or not, and frees it.
     void Remove(Collider& collider);
     void Rebuild(Collider& collider);
+    // A collider switched off keeps its body out of every pair, query and step; switched on
+    // again, the same body goes back (a pooled shot costs no allocation), unless its shape's
+    // scale or its Rigidbody changed meanwhile, which builds it anew.
+    void Park(Collider& collider);
+    bool Resume(Collider& collider);
+    // Its Rigidbody came, went or changed kind: rebuilds the body only if that changes it.
+    void Reassign(Collider& collider);
+    // A value of detail::BodyKind: what the collider's body is under `rb`, given the body it
+    // has now (which may already be the one that Rigidbody moves).
+    static uint8_t KindFor(const Collider& collider, const ColliderShape& shape,
+                           const Rigidbody* rb, const detail::PhysicsBody* current);
     void ApplySettings(Rigidbody& rigidbody);
     void SyncBeforeStep();
     void SyncAfterStep();

@@ -35,9 +35,22 @@ void Rigidbody::ApplySettings() {
 }
 
 void Rigidbody::Rebuild() {
-    std::vector<Collider*> colliders = gameObject().GetComponentsInChildren<Collider>(true);
-    for (Collider* c : colliders)
-        c->RebuildBody();
+    // Without gathering them into a list first: activating a pooled object must not allocate.
+    struct Under {
+        static void Go(SceneObject& object) {
+            const auto& components = object.components();
+            for (size_t i = 0; i < components.size(); ++i) {
+                Component* c = components[i].get();
+                if (c->destroyed())
+                    continue;
+                if (auto* collider = dynamic_cast<Collider*>(c))
+                    collider->RebuildBody();
+            }
+            for (Transform* child : object.transform().children())
+                Go(child->gameObject());
+        }
+    };
+    Under::Go(gameObject());
 }
 
 void Rigidbody::OnActivate() {

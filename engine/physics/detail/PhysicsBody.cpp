@@ -152,6 +152,8 @@ BuiltShape BuildShape(const ColliderShape& desc, Vector3 scale, const SceneObjec
 }
 
 bool Interacts(const PhysicsBody& a, const PhysicsBody& b) {
+    if (a.parked || b.parked)
+        return false;
     if (a.kind == BodyKind::Static && b.kind == BodyKind::Static)
         return false;
     if (a.rigidbody != nullptr && a.rigidbody == b.rigidbody)

@@ -124,11 +124,15 @@ struct PhysicsBody {
     BodyKind kind = BodyKind::Static;
     bool trigger = false;
     bool convex = false;
+    // Switched off and kept for its return: in Bullet still, but in no pair, no query, no step.
+    bool parked = false;
     uint32_t serial = 0;
     // Places in the world's body list and in its follower or dynamic sync list.
     uint32_t index = 0;
     uint32_t sync = 0;
     Vector3 center;
+    // The lossy scale the shape was built at.
+    Vector3 scale{1, 1, 1};
     // For the impact speed of a contact: after the step the solver has already taken it away.
     Vector3 velocityBeforeStep;
     // Declared in this order so the object goes first, then the shape it uses, then the

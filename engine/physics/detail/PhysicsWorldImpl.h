@@ -90,6 +90,14 @@ struct PhysicsWorld::Impl {
 
     // After the Bullet world, so every body leaves it before it goes.
     std::vector<std::unique_ptr<detail::PhysicsBody>> bodies;
+    // Bodies of colliders switched off, kept for their return; index is the place in its list.
+    // Moving ones apart: each step keeps them among the broadphase's moving boxes, since one
+    // left to drift among the resting boxes allocates on its way back.
+    std::vector<std::unique_ptr<detail::PhysicsBody>> parked;
+    std::vector<std::unique_ptr<detail::PhysicsBody>> parkedMoving;
+    std::vector<std::unique_ptr<detail::PhysicsBody>>& ParkedList(const detail::PhysicsBody& b) {
+        return b.rigid != nullptr ? parkedMoving : parked;
+    }
     std::vector<detail::SyncEntry> followers;
     std::vector<detail::SyncEntry> dynamics;
 
@@ -112,6 +120,12 @@ struct PhysicsWorld::Impl {
     // Puts a static body's box into the broadphase, or moves it there.
     void PlaceStatic(btCollisionObject& object);
     void Untrack(detail::PhysicsBody& body);
+    // Moves a body from one list (bodies or parked) to the other.
+    static void Move(detail::PhysicsBody& body,
+                     std::vector<std::unique_ptr<detail::PhysicsBody>>& from,
+                     std::vector<std::unique_ptr<detail::PhysicsBody>>& to);
+    // Puts a body's box back where it is, so the broadphase looks for its pairs again.
+    void Reinsert(btCollisionObject& object, bool isStatic);
     // Sleeping dynamic bodies near the object wake up: what held them may be gone.
     void WakeAround(const btCollisionObject& object);
 };

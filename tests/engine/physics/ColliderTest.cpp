@@ -96,6 +96,33 @@ TEST_P(SwitchedOff, ColliderReportsNothingUntilSwitchedBackOn) {
     EXPECT_EQ(runnerHeard.triggers, (Names{"box", "box"}));
 }
 
+// Switched off, a body stands outside the steps; back on, it goes on as it left, or is built
+// anew when its scale changed meanwhile.
+TEST_F(PhysicsScene, AParkedBodyComesBackAsItLeftOrRebuiltToANewScale) {
+    SceneObject& ball = Place("ball", {0, 5, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    Rigidbody& rb = ball.AddComponent<Rigidbody>();
+    rb.SetUseGravity(false);
+    rb.SetVelocity({1, 0, 0});
+    Steps(5);
+    const Vector3 at = ball.transform().position();
+    ball.SetActive(false);
+    Steps(10);
+    EXPECT_EQ(ball.transform().position(), at);
+    ball.SetActive(true);
+    Steps(5);
+    EXPECT_NEAR(ball.transform().position().x, at.x + 0.1f, 1e-4f);
+    EXPECT_NEAR(rb.velocity().x, 1.f, 1e-5f);
+
+    ball.SetActive(false);
+    ball.transform().SetLocalScale({4, 4, 4});
+    ball.SetActive(true);
+    RaycastHit hit;
+    const Vector3 above = ball.transform().position() + Vector3{0, 5, 0};
+    ASSERT_TRUE(world.Raycast(above, {0, -1, 0}, hit, 10.f));
+    EXPECT_NEAR(hit.distance, 3.f, 1e-3f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, SwitchedOff,
                          ::testing::Values(SwitchOff::Component, SwitchOff::Object,
                                            SwitchOff::Parent),
