@@ -32,6 +32,8 @@ constexpr Worth kWorth[] = {
     {game::tags::BadDoor, -8.f, 1.95f}, {game::tags::Npc, -8.f, 0.95f},
     {game::tags::Trash, -3.f, 1.6f},
 };
+// TargetAhead reads the trash piles from the last list.
+static_assert(kWorth[std::size(kWorth) - 1].tag == game::tags::Trash);
 // Only what lies this far ahead counts: nearer items matter more, and beyond this the road
 // may have turned.
 constexpr float kLookAhead = 16.f;
@@ -63,11 +65,11 @@ float AutoplayBot::PickLane(float current) {
     const engine::Transform& frame = runner->transform();
     constexpr int kLanes = 39;
     float score[kLanes] = {};
-    engine::Scene& scene = engine_.scene();
-    for (const Worth& w : kWorth) {
-        found_.clear();
-        scene.FindAllWithTag(w.tag, found_);
-        for (engine::SceneObject* item : found_) {
+    for (size_t k = 0; k < std::size(kWorth); ++k) {
+        const Worth& w = kWorth[k];
+        for (engine::SceneObject* item : Tagged(k, w.tag)) {
+            if (!item->activeInHierarchy())
+                continue;
             const engine::Vector3 local = frame.InverseTransformPoint(item->transform().position());
             if (local.z < 0.2f || local.z > kLookAhead)
                 continue;
@@ -93,11 +95,36 @@ float AutoplayBot::PickLane(float current) {
     return best;
 }
 
-bool AutoplayBot::TargetAhead() const {
+const std::vector<engine::SceneObject*>& AutoplayBot::Tagged(size_t slot, std::string_view tag) {
+    // The pointers stay good while the tree's version does: freeing an object changes it,
+    // and one destroyed but not yet freed reads as inactive.
+    static_assert(std::tuple_size_v<decltype(tagged_)> == std::size(kWorth));
+    TagList& list = tagged_[slot];
+    const engine::Scene& scene = engine_.scene();
+    if (list.treeVersion != scene.treeVersion()) {
+        list.objects.clear();
+        scene.FindAllWithTag(tag, list.objects, true);
+        list.treeVersion = scene.treeVersion();
+    }
+    return list.objects;
+}
+
+engine::AdOverlay* AutoplayBot::Overlay() {
+    const engine::Scene& scene = engine_.scene();
+    if (overlayVersion_ != scene.treeVersion()) {
+        overlay_ = scene.FindObjectOfType<engine::AdOverlay>(true);
+        overlayVersion_ = scene.treeVersion();
+    }
+    return overlay_ != nullptr && overlay_->gameObject().activeInHierarchy() ? overlay_ : nullptr;
+}
+
+bool AutoplayBot::TargetAhead() {
     const game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr || runner->Ammo <= 0.f)
         return false;
-    for (engine::SceneObject* trash : engine_.scene().FindAllWithTag(game::tags::Trash)) {
+    for (engine::SceneObject* trash : Tagged(std::size(kWorth) - 1, game::tags::Trash)) {
+        if (!trash->activeInHierarchy())
+            continue;
         const engine::Vector3 local =
             runner->transform().InverseTransformPoint(trash->transform().position());
         if (local.z > 0.f && local.z < kFireRange)
@@ -190,8 +217,7 @@ void AutoplayBot::Sample(engine::InputFrame& frame) {
     } else if (cooldown_ > 0) {
         --cooldown_;
         held_ = false;
-    } else if (auto* overlay = engine_.scene().FindObjectOfType<engine::AdOverlay>();
-               overlay != nullptr && overlay->panelShown()) {
+    } else if (auto* overlay = Overlay(); overlay != nullptr && overlay->panelShown()) {
         steering_ = false;
         held_ = false;
         if (overlay->closeShown())

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/InputFrame.h"
@@ -7,6 +10,7 @@
 #include "engine/math/Vector2.h"
 
 namespace engine {
+class AdOverlay;
 class Button;
 class Engine;
 class SceneObject;
@@ -37,7 +41,11 @@ class AutoplayBot final : public engine::InputSource {
     bool Click(engine::Button* button);
     bool ClickUnderWay();
     void TapBar(float marker);
-    bool TargetAhead() const;
+    bool TargetAhead();
+    // Every object with the tag, inactive ones too, in hierarchy order; gathered again only
+    // when the tree changed, so a frame costs no walk of the scene.
+    const std::vector<engine::SceneObject*>& Tagged(size_t slot, std::string_view tag);
+    engine::AdOverlay* Overlay();
 
     engine::Engine& engine_;
     float tapAt_;
@@ -55,7 +63,14 @@ class AutoplayBot final : public engine::InputSource {
     bool tapped_ = false;
     // The screen last seen, as the UiManager numbers them.
     int shownScreen_ = -1;
-    std::vector<engine::SceneObject*> found_;
+    struct TagList {
+        uint64_t treeVersion = UINT64_MAX;
+        std::vector<engine::SceneObject*> objects;
+    };
+    // One per kind of item the bot weighs, in the order it weighs them.
+    std::array<TagList, 7> tagged_;
+    uint64_t overlayVersion_ = UINT64_MAX;
+    engine::AdOverlay* overlay_ = nullptr;
 };
 
 }  // namespace app

@@ -336,16 +336,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     PhysicsBody* body = collider.body_;
     if (body == nullptr)
         return;
-    if (Rigidbody* rb = body->rigidbody; rb != nullptr && rb->driver_ == body) {
-        // Kept for the body it gets next, should it come back.
-        if (body->kind == BodyKind::Dynamic) {
-            rb->velocity_ = FromBt(body->rigid->getLinearVelocity());
-            rb->angularVelocity_ = FromBt(body->rigid->getAngularVelocity());
-        }
-        rb->driver_ = nullptr;
-    }
-    w.WakeAround(*body->object);
-    w.Untrack(*body);
+    Withdraw(*body);
     collider.body_ = nullptr;
     collider.world_ = nullptr;
     collider.serial_ = 0;
@@ -357,21 +348,26 @@ void PhysicsWorld::Remove(Collider& collider) {
     w.bodies.pop_back();
 }
 
+void PhysicsWorld::Withdraw(PhysicsBody& body) {
+    Impl& w = *impl_;
+    if (Rigidbody* rb = body.rigidbody; rb != nullptr && rb->driver_ == &body) {
+        // Kept for the body it gets next, should it come back.
+        if (body.kind == BodyKind::Dynamic) {
+            rb->velocity_ = FromBt(body.rigid->getLinearVelocity());
+            rb->angularVelocity_ = FromBt(body.rigid->getAngularVelocity());
+        }
+        rb->driver_ = nullptr;
+    }
+    w.WakeAround(*body.object);
+    w.Untrack(body);
+}
+
 void PhysicsWorld::Park(Collider& collider) {
     PhysicsBody* body = collider.body_;
     if (body == nullptr)
         return;
     Impl& w = *impl_;
-    if (Rigidbody* rb = body->rigidbody; rb != nullptr && rb->driver_ == body) {
-        // Kept for its return.
-        if (body->kind == BodyKind::Dynamic) {
-            rb->velocity_ = FromBt(body->rigid->getLinearVelocity());
-            rb->angularVelocity_ = FromBt(body->rigid->getAngularVelocity());
-        }
-        rb->driver_ = nullptr;
-    }
-    w.WakeAround(*body->object);
-    w.Untrack(*body);
+    Withdraw(*body);
     Impl::Move(*body, w.bodies, w.ParkedList(*body));
     body->parked = true;
     btCollisionObject& object = *body->object;

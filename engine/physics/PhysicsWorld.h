@@ -81,6 +81,8 @@ class PhysicsWorld final : public EngineSystem {
     // again, the same body goes back (a pooled shot costs no allocation), unless its shape's
     // scale or its Rigidbody changed meanwhile, which builds it anew.
     void Park(Collider& collider);
+    // Out of the step lists, its Rigidbody let go and what rested on it woken.
+    void Withdraw(detail::PhysicsBody& body);
     bool Resume(Collider& collider);
     // Its Rigidbody came, went or changed kind: rebuilds the body only if that changes it.
     void Reassign(Collider& collider);

@@ -89,6 +89,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
         roots_.push_back(&object);
     }
     walkDirty_ = true;
+    ++treeVersion_;
     return object;
 }
 
@@ -134,6 +135,7 @@ SceneObject& Scene::Instantiate(const Template& t, Vector3 position, Quaternion 
 
 void Scene::OnComponentAttached(Component& component) {
     walkDirty_ = true;
+    ++treeVersion_;
     if (component.object_->destroyed()) {
         // Added to an object already on its way out: it shares the object's fate silently.
         component.destroyed_ = true;
@@ -352,6 +354,7 @@ void Scene::FlushDestroyed() {
         }
         pendingFree_.clear();
         walkDirty_ = true;
+        ++treeVersion_;
     }
 }
 

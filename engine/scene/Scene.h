@@ -70,6 +70,10 @@ class Scene {
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
     const std::vector<SceneObject*>& roots() const { return roots_; }
+    // Changes whenever an object is made, freed, moved in the tree or retagged: a list
+    // gathered by a lookup with inactive objects included stays as the lookup would give it
+    // while this stays the same (filter it by activeInHierarchy for the active-only form).
+    uint64_t treeVersion() const { return treeVersion_; }
     size_t objectCount() const { return liveObjects_; }
     Timers& timers() { return timers_; }
     Tweens& tweens() { return tweens_; }
@@ -169,6 +173,7 @@ class Scene {
     std::vector<Component*> frameWalk_;
     std::vector<Component*> stepWalk_;
     bool walkDirty_ = false;
+    uint64_t treeVersion_ = 0;
     uint32_t walkVersion_ = 0;
     // Live components waiting for their start, in no order; StartPending sorts a batch.
     std::vector<Component*> startList_;

@@ -6,6 +6,11 @@ namespace engine {
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++scene().treeVersion_;
+}
+
 SceneObject* SceneObject::parent() const {
     Transform* p = transform_.parent();
     return p != nullptr ? &p->gameObject() : nullptr;

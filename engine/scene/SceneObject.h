@@ -20,7 +20,7 @@ class SceneObject final : public Entity {
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     // Exact and case-sensitive.
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 

@@ -125,6 +125,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     Changed();
     scene.walkDirty_ = true;
+    ++scene.treeVersion_;
     scene.RefreshActivation(*owner_, parent == nullptr || parent->owner_->activeInHierarchy_);
     return true;
 }
@@ -191,6 +192,7 @@ void Transform::SetSiblingIndex(int index) {
         MoveTo(scene.roots_, owner_, index);
     }
     scene.walkDirty_ = true;
+    ++scene.treeVersion_;
 }
 
 Transform& Transform::root() {
