@@ -67,7 +67,7 @@ float AutoplayBot::PickLane(float current) {
     float score[kLanes] = {};
     for (size_t k = 0; k < std::size(kWorth); ++k) {
         const Worth& w = kWorth[k];
-        for (engine::SceneObject* item : Tagged(k, w.tag)) {
+        for (engine::SceneObject* item : Tagged(k)) {
             if (!item->activeInHierarchy())
                 continue;
             const engine::Vector3 local = frame.InverseTransformPoint(item->transform().position());
@@ -95,26 +95,44 @@ float AutoplayBot::PickLane(float current) {
     return best;
 }
 
-const std::vector<engine::SceneObject*>& AutoplayBot::Tagged(size_t slot, std::string_view tag) {
+void AutoplayBot::Gather() {
     // The pointers stay good while the tree's version does: freeing an object changes it,
     // and one destroyed but not yet freed reads as inactive.
     static_assert(std::tuple_size_v<decltype(tagged_)> == std::size(kWorth));
-    TagList& list = tagged_[slot];
     const engine::Scene& scene = engine_.scene();
-    if (list.treeVersion != scene.treeVersion()) {
-        list.objects.clear();
-        scene.FindAllWithTag(tag, list.objects, true);
-        list.treeVersion = scene.treeVersion();
-    }
-    return list.objects;
+    if (treeVersion_ == scene.treeVersion())
+        return;
+    treeVersion_ = scene.treeVersion();
+    for (auto& list : tagged_)
+        list.clear();
+    overlay_ = nullptr;
+    // One walk for every kind, in hierarchy order, inactive objects included, as
+    // Scene::FindAllWithTag(tag, out, true) gives them.
+    struct Walk {
+        static void Go(AutoplayBot& bot, engine::SceneObject& o) {
+            if (o.destroyed())
+                return;
+            for (size_t k = 0; k < std::size(kWorth); ++k) {
+                if (o.CompareTag(kWorth[k].tag))
+                    bot.tagged_[k].push_back(&o);
+            }
+            if (bot.overlay_ == nullptr)
+                bot.overlay_ = o.GetComponent<engine::AdOverlay>();
+            for (engine::Transform* child : o.transform().children())
+                Go(bot, child->gameObject());
+        }
+    };
+    for (engine::SceneObject* root : scene.roots())
+        Walk::Go(*this, *root);
+}
+
+const std::vector<engine::SceneObject*>& AutoplayBot::Tagged(size_t slot) {
+    Gather();
+    return tagged_[slot];
 }
 
 engine::AdOverlay* AutoplayBot::Overlay() {
-    const engine::Scene& scene = engine_.scene();
-    if (overlayVersion_ != scene.treeVersion()) {
-        overlay_ = scene.FindObjectOfType<engine::AdOverlay>(true);
-        overlayVersion_ = scene.treeVersion();
-    }
+    Gather();
     return overlay_ != nullptr && overlay_->gameObject().activeInHierarchy() ? overlay_ : nullptr;
 }
 
@@ -122,7 +140,7 @@ bool AutoplayBot::TargetAhead() {
     const game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr || runner->Ammo <= 0.f)
         return false;
-    for (engine::SceneObject* trash : Tagged(std::size(kWorth) - 1, game::tags::Trash)) {
+    for (engine::SceneObject* trash : Tagged(std::size(kWorth) - 1)) {
         if (!trash->activeInHierarchy())
             continue;
         const engine::Vector3 local =

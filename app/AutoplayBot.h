@@ -44,8 +44,9 @@ class AutoplayBot final : public engine::InputSource {
     bool TargetAhead();
     // Every object with the tag, inactive ones too, in hierarchy order; gathered again only
     // when the tree changed, so a frame costs no walk of the scene.
-    const std::vector<engine::SceneObject*>& Tagged(size_t slot, std::string_view tag);
+    const std::vector<engine::SceneObject*>& Tagged(size_t slot);
     engine::AdOverlay* Overlay();
+    void Gather();
 
     engine::Engine& engine_;
     float tapAt_;
@@ -63,14 +64,11 @@ class AutoplayBot final : public engine::InputSource {
     bool tapped_ = false;
     // The screen last seen, as the UiManager numbers them.
     int shownScreen_ = -1;
-    struct TagList {
-        uint64_t treeVersion = UINT64_MAX;
-        std::vector<engine::SceneObject*> objects;
-    };
-    // One per kind of item the bot weighs, in the order it weighs them.
-    std::array<TagList, 7> tagged_;
-    uint64_t overlayVersion_ = UINT64_MAX;
+    // One list per kind of item the bot weighs, in the order it weighs them, and the ad
+    // overlay, as of the scene's tree at treeVersion_.
+    std::array<std::vector<engine::SceneObject*>, 7> tagged_;
     engine::AdOverlay* overlay_ = nullptr;
+    uint64_t treeVersion_ = UINT64_MAX;
 };
 
 }  // namespace app
