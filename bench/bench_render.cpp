@@ -101,6 +101,8 @@ void TimeFrames(benchmark::State& state, engine::Window& window, engine::GlRende
     // the cores together.
     state.counters["cpu_ms_per_frame"] = frames > 0 ? cpuSeconds * 1000.0 / frames : 0.0;
     state.counters["draw_calls"] = s.drawCalls;
+    // Of those, the meshes' instanced draws (the rest are the backdrop and the flat pieces).
+    state.counters["mesh_draws"] = s.meshBatches;
     // Drawn this frame (the rest of the scene lay outside the view or in full fog).
     state.counters["triangles"] = s.triangles;
     state.counters["culled"] = s.culled;

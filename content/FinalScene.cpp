@@ -47,7 +47,10 @@ SceneObject& IntactCar(engine::Scene& scene, SceneObject& root) {
     AddPart(scene, &car.transform(), "body", a.box, paint, {0, 0.7f, 0}, {2.f, 0.7f, 4.2f});
     AddPart(scene, &car.transform(), "cabin", a.box, glass, {0, 1.3f, -0.2f}, {1.7f, 0.55f, 2.f});
     AddPart(scene, &car.transform(), "roof", a.box, paint, {0, 1.6f, -0.2f}, {1.6f, 0.08f, 1.8f});
-    AddPart(scene, &car.transform(), "bumper", a.box, chrome, {0, 0.5f, 2.12f}, {2.f, 0.2f, 0.1f});
+    // A hair narrower than the body, so no side of it lies in the body's sides and which of the
+    // two shows there never depends on the order they are drawn in.
+    AddPart(scene, &car.transform(), "bumper", a.box, chrome, {0, 0.5f, 2.12f},
+            {1.98f, 0.2f, 0.1f});
     AddPart(scene, &car.transform(), "spoiler", a.box, paint, {0, 1.25f, -2.f},
             {1.9f, 0.08f, 0.4f});
     Wheels(scene, car, a.Material("prop black", Color::FromBytes(22, 22, 28, 255)));

@@ -350,10 +350,58 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
     }
 }
 
+// Copies of one mesh in different colours share a draw and each keeps its own colour.
+TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
+    if (std::getenv(kRendererVariable) == nullptr)
+        GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
+    const std::unique_ptr<engine::Window> window = OpenTestWindow();
+    ASSERT_NE(window, nullptr);
+    engine::GlRenderer renderer;
+    ASSERT_TRUE(renderer.ok());
+    constexpr int kW = 720, kH = 1280;
+    const auto pixel = [&](int x, int y) {
+        const std::vector<uint8_t> f = engine::ReadFrame(kW, kH);
+        const uint8_t* p = &f[(static_cast<size_t>(y) * kW + x) * 3];
+        return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    };
+
+    engine::Engine e;
+    engine::RenderSettings settings;
+    engine::Scene& scene = e.scene();
+    engine::SceneObject& eye = scene.CreateObject("Main Camera");
+    eye.SetTag(engine::Camera::kMainCameraTag);
+    eye.transform().SetLocalPosition({0, 10, 0});
+    eye.transform().LookAt({0, 0, 0.01f});
+    eye.AddComponent<engine::Camera>().SetFieldOfView(60.0f);
+    const auto sheet = engine::MakePlaneMesh({2, 2});
+    const auto place = [&](float x, engine::Color color) {
+        engine::SceneObject& o = scene.CreateObject("sheet");
+        o.transform().SetLocalPosition({x, 0, 0});
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.mesh = sheet;
+        auto look = engine::Material::Create("sheet", color);
+        look->unlit = true;
+        r.materials = {look};
+    };
+    place(-1.5f, {1, 0, 0, 1});
+    place(1.5f, {0, 1, 0, 1});
+    renderer.Render(scene, settings, nullptr, {}, kW, kH);
+    EXPECT_EQ(renderer.lastFrame().meshBatches, 1);
+    // 1.5 units aside at 10 away: a sixth of the way out of a view 5.8 high and 3.25 wide.
+    const int aside = static_cast<int>(1.5f / 3.25f * kW / 2);
+    const Rgb left = pixel(kW / 2 - aside, kH / 2), right = pixel(kW / 2 + aside, kH / 2);
+    const Rgb red{1, 0, 0}, green{0, 1, 0};
+    EXPECT_TRUE((Distance(left, red) < 0.02f && Distance(right, green) < 0.02f) ||
+                (Distance(left, green) < 0.02f && Distance(right, red) < 0.02f))
+        << "left " << left.r << "," << left.g << "," << left.b << " right " << right.r << ","
+        << right.g << "," << right.b;
+}
+
 TEST_F(ScreenshotSmokeTest, RendererChecksPassUnderADisplay) {
     RunChild("RendererBatchesScrollsAndFreesWhatTheSceneDropped",
              {std::string(kRendererVariable) + "=1"});
     RunChild("RendererCullsBackFacesAndLaysTheGround", {std::string(kRendererVariable) + "=1"});
+    RunChild("RendererDrawsManyColoursInFewCalls", {std::string(kRendererVariable) + "=1"});
 }
 
 TEST_F(ScreenshotSmokeTest, PortraitShotShowsRoadFogSkyAndInterface) {

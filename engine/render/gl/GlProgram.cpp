@@ -86,10 +86,10 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec3 aNormal0;
 layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform vec4 uViewDepth;
 uniform vec4 uUvTransform;
-uniform vec4 uColor;
 uniform float uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -105,6 +105,7 @@ out vec2 vUv;
 #else
 out vec3 vColor;
 #endif
+out float vAlpha;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     float depth = dot(uViewDepth.xyz, world.xyz) + uViewDepth.w;
@@ -113,7 +114,8 @@ void main() {
     float len = length(normal);
     vec3 n = len > 1e-6 ? normal / len : vec3(0.0, 1.0, 0.0);
     vec3 lit = uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
-    vec3 shade = uColor.rgb * (uLit > 0.5 ? lit : vec3(1.0));
+    vec3 shade = aTint.rgb * (uLit > 0.5 ? lit : vec3(1.0));
+    vAlpha = aTint.a;
 #ifdef TEXTURED
     vShade = shade * (1.0 - fog);
     vFog = fog;
@@ -126,7 +128,7 @@ void main() {
 )";
 
 const char* const kMeshFragment = R"(
-uniform vec4 uColor;
+in float vAlpha;
 out vec4 fragColor;
 #ifdef TEXTURED
 in vec3 vShade;
@@ -140,9 +142,9 @@ in vec3 vColor;
 void main() {
 #ifdef TEXTURED
     vec4 t = texture(uTexture, vUv);
-    fragColor = vec4(t.rgb * vShade + uFogColor * vFog, t.a * uColor.a);
+    fragColor = vec4(t.rgb * vShade + uFogColor * vFog, t.a * vAlpha);
 #else
-    fragColor = vec4(vColor, uColor.a);
+    fragColor = vec4(vColor, vAlpha);
 #endif
 }
 )";

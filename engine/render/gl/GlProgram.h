@@ -31,6 +31,8 @@ inline constexpr GLuint kUv = 2;
 // The per-instance model matrix takes four slots, its normal matrix three.
 inline constexpr GLuint kModel = 3;
 inline constexpr GLuint kNormalMatrix = 7;
+// The per-instance surface colour, so copies of a mesh in different colours share a draw.
+inline constexpr GLuint kTint = 10;
 inline constexpr GLuint kColor = 3;
 inline constexpr GLuint kOutline = 4;
 inline constexpr GLuint kOutlineEdge = 5;

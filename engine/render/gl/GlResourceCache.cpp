@@ -131,7 +131,7 @@ void GlResourceCache::Upload(const Mesh& mesh, MeshEntry& entry) {
     glEnableVertexAttribArray(attrib::kUv);
     glVertexAttribPointer(attrib::kUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
     // Instance slots: enabled here, pointed at the instance buffer by each draw.
-    for (GLuint a = attrib::kModel; a < attrib::kNormalMatrix + 3; ++a) {
+    for (GLuint a = attrib::kModel; a <= attrib::kTint; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }

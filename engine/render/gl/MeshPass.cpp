@@ -15,8 +15,10 @@ namespace engine {
 
 namespace {
 
-// Per instance: the model matrix, then the normal matrix's three columns.
-constexpr size_t kInstanceFloats = 25;
+// Per object: the model matrix, then the normal matrix's three columns.
+constexpr size_t kMatrixFloats = 25;
+// Per instance drawn: those, then the colour.
+constexpr size_t kInstanceFloats = kMatrixFloats + 4;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
 const void* Offset(size_t bytes) {
@@ -46,7 +48,6 @@ void WriteInstance(const Matrix4& m, float* out) {
 
 MeshPass::Look MeshPass::Look::Of(const Material& m) {
     Look l;
-    l.color = {Finite(m.color.r), Finite(m.color.g), Finite(m.color.b), Finite(m.color.a)};
     l.uvTransform = {Finite(m.textureScale.x), Finite(m.textureScale.y), Finite(m.textureOffset.x),
                      Finite(m.textureOffset.y)};
     l.lit = m.unlit ? 0.0f : 1.0f;
@@ -94,17 +95,18 @@ void MeshPass::Collect(const Drawables& drawables, const RenderView& view, GlRes
         const float depth = view.Depth(bounds.center);
         const bool mirrored =
             Dot(Cross(Column(world, 0), Column(world, 1)), Column(world, 2)) < 0.0f;
-        const int instance = static_cast<int>(instances_.size() / kInstanceFloats);
-        instances_.resize(instances_.size() + kInstanceFloats);
-        WriteInstance(world, &instances_[instances_.size() - kInstanceFloats]);
+        const int instance = static_cast<int>(instances_.size() / kMatrixFloats);
+        instances_.resize(instances_.size() + kMatrixFloats);
+        WriteInstance(world, &instances_[instances_.size() - kMatrixFloats]);
         worlds_.push_back(world);
         for (int s = 0; s < static_cast<int>(gpu->subMeshes.size()); ++s) {
             const Material* m = r->MaterialFor(s);
             if (m == nullptr || gpu->subMeshes[static_cast<size_t>(s)].count == 0)
                 continue;
-            const Look look = Look::Of(*m);
-            pieces_.push_back({gpu, s, cache.Get(m->texture), look, instance, depth,
-                               look.color[3] < 0.999f, mirrored});
+            const std::array<float, 4> color = {Finite(m->color.r), Finite(m->color.g),
+                                                Finite(m->color.b), Finite(m->color.a)};
+            pieces_.push_back({gpu, s, cache.Get(m->texture), Look::Of(*m), color, instance, depth,
+                               color[3] < 0.999f, mirrored});
         }
     }
 }
@@ -156,8 +158,11 @@ void MeshPass::SortIntoBatches() {
 void MeshPass::Upload() {
     stream_.resize(pieces_.size() * kInstanceFloats);
     for (size_t i = 0; i < pieces_.size(); ++i) {
-        const float* src = &instances_[static_cast<size_t>(pieces_[i].instance) * kInstanceFloats];
-        std::copy(src, src + kInstanceFloats, &stream_[i * kInstanceFloats]);
+        const Piece& p = pieces_[i];
+        const float* src = &instances_[static_cast<size_t>(p.instance) * kMatrixFloats];
+        float* out = &stream_[i * kInstanceFloats];
+        std::copy(src, src + kMatrixFloats, out);
+        std::copy(p.color.begin(), p.color.end(), out + kMatrixFloats);
     }
     if (stream_.empty())
         return;
@@ -223,7 +228,6 @@ void MeshPass::Draw(const RenderView& view, const RenderSettings& settings, GLui
         }
         if (!look || *look != d.look) {
             look = d.look;
-            glUniform4fv(p.color, 1, d.look.color.data());
             glUniform4fv(p.uvTransform, 1, d.look.uvTransform.data());
             glUniform1f(p.lit, d.look.lit);
         }
@@ -252,6 +256,8 @@ void MeshPass::Draw(const RenderView& view, const RenderSettings& settings, GLui
             glVertexAttribPointer(attrib::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
                                   Offset(base + 64 + c * 12));
         }
+        glVertexAttribPointer(attrib::kTint, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              Offset(base + kMatrixFloats * sizeof(float)));
         const GLsizei count = static_cast<GLsizei>(it->end - it->begin);
         const GpuMesh::Range span =
             Span(d.mesh->subMeshes[static_cast<size_t>(d.subMesh)], count, d.instance, view);

@@ -36,7 +36,6 @@ void PassProgram::Build(const char* name, const char* defines, const char* verte
     viewProjection = u("uViewProjection");
     viewDepth = u("uViewDepth");
     uvTransform = u("uUvTransform");
-    color = u("uColor");
     lit = u("uLit");
     toLight = u("uToLight");
     lightColor = u("uLightColor");

@@ -13,7 +13,7 @@ struct RenderView;
 // program does not use reads -1, which GL ignores.
 struct PassProgram {
     GlProgram program;
-    GLint viewProjection = -1, viewDepth = -1, uvTransform = -1, color = -1, lit = -1, toLight = -1,
+    GLint viewProjection = -1, viewDepth = -1, uvTransform = -1, lit = -1, toLight = -1,
           lightColor = -1, ambient = -1, fog = -1, fogColor = -1, texture = -1, matrix = -1,
           sprite = -1, font = -1;
 
