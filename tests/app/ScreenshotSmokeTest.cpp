@@ -20,6 +20,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/Screenshot.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiSystem.h"
 #include "support/DemoScene.h"
 #include "support/Process.h"
 
@@ -350,7 +353,8 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
     }
 }
 
-// Copies of one mesh in different colours share a draw and each keeps its own colour.
+// Copies of one mesh in different colours share a draw and each keeps its own colour; interface
+// pieces of one kind share a draw unless something between them covers them.
 TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
     if (std::getenv(kRendererVariable) == nullptr)
         GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
@@ -395,6 +399,46 @@ TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
                 (Distance(left, green) < 0.02f && Distance(right, red) < 0.02f))
         << "left " << left.r << "," << left.g << "," << left.b << " right " << right.r << ","
         << right.g << "," << right.b;
+
+    // Plain boxes and sprites added in turn. The second plain box joins the first (the sprite
+    // between lies elsewhere), the sprite over it joins the first sprite (drawn after them
+    // both), and the green box on that sprite must come after it: three draws for five
+    // pieces, in layers as added.
+    engine::Engine flat;
+    engine::UiSystem ui(flat);
+    ui.SetScreenSize(kW, kH);
+    engine::UiBuilder build(flat.scene());
+    engine::SceneObject& canvas = build.Screen("Canvas");
+    const auto sprite = std::make_shared<engine::Texture>(2, 2);
+    const auto box = [&](engine::Vector2 at, float size, engine::Color color, bool textured) {
+        engine::Image& image = build.AddImage(
+            canvas, "box", engine::UiPlace::At({0.5f, 0.5f}, {size, size}, at), color);
+        if (textured)
+            image.sprite = sprite;
+    };
+    const Rgb blue{0, 0, 1};
+    box({-200, 300}, 100, {1, 0, 0, 1}, false);
+    box({200, 300}, 100, {0, 0, 1, 1}, true);
+    box({0, -300}, 200, {1, 0, 0, 1}, false);
+    box({0, -300}, 150, {0, 0, 1, 1}, true);
+    box({0, -300}, 50, {0, 1, 0, 1}, false);
+    renderer.Render(flat.scene(), settings, &ui, {}, kW, kH);
+    EXPECT_EQ(renderer.lastFrame().drawCalls, 3);
+    std::vector<engine::UiSystem::DrawItem> items;
+    ui.CollectDrawList(items);
+    ASSERT_EQ(items.size(), 5u);
+    // Screen rects count up from the bottom, the frame's rows down from the top.
+    const auto centre = [&](size_t i) {
+        const engine::Rect& r = items[i].screenRect;
+        return std::pair{static_cast<int>(r.x + r.width / 2),
+                         kH - 1 - static_cast<int>(r.y + r.height / 2)};
+    };
+    const auto [gx, gy] = centre(4);
+    EXPECT_LT(Distance(pixel(gx, gy), green), 0.02f);
+    EXPECT_LT(Distance(pixel(gx + 50, gy), blue), 0.02f);
+    EXPECT_LT(Distance(pixel(gx + 90, gy), red), 0.02f);
+    const auto [sx, sy] = centre(1);
+    EXPECT_LT(Distance(pixel(sx, sy), blue), 0.02f);
 }
 
 TEST_F(ScreenshotSmokeTest, RendererChecksPassUnderADisplay) {

@@ -137,13 +137,14 @@ void OverlayPass::DrawWorld(const Drawables& drawables, std::span<const Particle
     glDepthMask(GL_TRUE);
 }
 
-void OverlayPass::AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache) {
+void OverlayPass::AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache,
+                           QuadBatch& batch) {
     const Image& image = *item.image;
     QuadBatch::Style style;
     style.color = item.color;
     if (image.sprite != nullptr && image.sprite->width() > 0 && image.sprite->height() > 0) {
         style.look = QuadBatch::Look::Sprite;
-        quads_.SetSprite(cache.Get(image.sprite));
+        batch.SetSprite(cache.Get(image.sprite));
     } else {
         style.look = QuadBatch::Look::Plain;
     }
@@ -162,7 +163,7 @@ void OverlayPass::AddImage(const UiSystem::DrawItem& item, GlResourceCache& cach
                 t[k] = {uv.x + (q.x - r.x) / r.width * uv.width,
                         uv.y + (q.y - r.y) / r.height * uv.height};
             }
-            quads_.AddTriangle(p, t, style);
+            batch.AddTriangle(p, t, style);
         }
         return;
     }
@@ -174,7 +175,7 @@ void OverlayPass::AddImage(const UiSystem::DrawItem& item, GlResourceCache& cach
                           {r.xMax(), r.yMin(), 0},
                           {r.xMax(), r.yMax(), 0},
                           {r.xMin(), r.yMax(), 0}};
-    quads_.AddQuad(c, t.min(), t.max(), style);
+    batch.AddQuad(c, t.min(), t.max(), style);
 }
 
 void OverlayPass::DrawInterface(const UiSystem& ui, GlResourceCache& cache, int width, int height,
@@ -182,10 +183,10 @@ void OverlayPass::DrawInterface(const UiSystem& ui, GlResourceCache& cache, int 
     ui.CollectDrawList(uiItems_);
     if (uiItems_.empty())
         return;
-    quads_.Clear();
+    interface_.Clear();
     for (const UiSystem::DrawItem& item : uiItems_) {
         if (item.image != nullptr) {
-            AddImage(item, cache);
+            AddImage(item, cache, interface_);
         } else if (item.text != nullptr) {
             const Text& t = *item.text;
             FontAtlas::Layout layout;
@@ -195,7 +196,7 @@ void OverlayPass::DrawInterface(const UiSystem& ui, GlResourceCache& cache, int 
             layout.anchor = t.alignment;
             layout.box = item.screenRect;
             layout.wrap = true;
-            painter_.Screen(quads_, t.text(), layout, item.color, t.outlineColor);
+            painter_.Screen(interface_, t.text(), layout, item.color, t.outlineColor);
         }
     }
     glViewport(0, 0, width, height);
@@ -208,7 +209,7 @@ void OverlayPass::DrawInterface(const UiSystem& ui, GlResourceCache& cache, int 
     }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    stats.drawCalls += quads_.Draw(programIds_);
+    stats.drawCalls += interface_.Draw(programIds_, QuadBatch::Order::GatheredFlat);
 }
 
 }  // namespace engine

@@ -40,13 +40,15 @@ class OverlayPass {
                        RenderStats& stats);
 
   private:
-    void AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache);
+    void AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache, QuadBatch& batch);
 
     PassProgram programs_[QuadBatch::kLooks];
     GLuint programIds_[QuadBatch::kLooks] = {};
     std::shared_ptr<FontAtlas> atlas_;
     TextPainter painter_;
+    // The 3D view's pieces, and the interface's (apart, so a steady interface is not sent again).
     QuadBatch quads_;
+    QuadBatch interface_;
     GlTexture fontTexture_;
     bool fontUploaded_ = false;
     // Kept between frames so a steady frame allocates nothing.

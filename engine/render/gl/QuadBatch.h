@@ -14,6 +14,10 @@ namespace engine {
 // labels and particles. Each look has its own program (see GlProgram.h); pieces are drawn in
 // the order added, and a new draw starts where the look or the sprite texture changes. The
 // font atlas stays bound on its own unit, so text never breaks a run for a texture.
+//
+// Flat pieces (the interface) may instead be gathered into one draw per look and texture: a
+// run moves back to join an earlier one of its kind when nothing drawn between them overlaps
+// it on the screen, so every pixel still sees its pieces blended in the order added.
 class QuadBatch {
   public:
     enum class Look : uint8_t { Plain, Sprite, Glyph, Particle, Count };
@@ -46,10 +50,13 @@ class QuadBatch {
     void AddTriangle(const Vector3 p[3], const Vector2 uv[3], const Style& style);
     bool empty() const { return vertices_.empty(); }
 
+    enum class Order : uint8_t { AsAdded, GatheredFlat };
+
     // Uploads everything added since Clear and draws it, each run with the program of its
-    // look, whose uniforms the caller has set (the sprite sampler reads unit 0). Returns the
-    // number of draw calls made.
-    int Draw(const GLuint (&programs)[kLooks]);
+    // look, whose uniforms the caller has set (the sprite sampler reads unit 0). GatheredFlat
+    // reads x and y as screen positions (see above). Geometry the same as the last frame's is
+    // not uploaded again. Returns the number of draw calls made.
+    int Draw(const GLuint (&programs)[kLooks], Order order = Order::AsAdded);
 
   private:
     struct Run {
@@ -57,11 +64,22 @@ class QuadBatch {
         GLuint sprite;
         GLint first;
         GLsizei count;
+        // The screen box of the run's vertices, for GatheredFlat.
+        float x0, y0, x1, y1;
     };
     void Push(Vector3 p, Vector2 uv, const Style& style);
+    // Rewrites vertices_ and runs_ into one run per group of runs gathered together.
+    void Gather();
+    void Upload();
 
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    // Scratch for Gather and what the buffer holds, kept between frames.
+    std::vector<Run> groups_;
+    std::vector<int> groupOf_;
+    std::vector<GLint> fill_;
+    std::vector<Vertex> gathered_;
+    std::vector<Vertex> uploaded_;
     GLuint sprite_ = 0;
     GlVertexArray vertexArray_;
     GlBuffer buffer_;
