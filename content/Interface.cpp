@@ -183,7 +183,8 @@ void BuildStart(engine::UiBuilder& ui, engine::SceneObject& root, game::UiManage
              "PlayRewardVideo");
     ui.AddLabel(video.gameObject(), "ad tag", UiPlace::At({0.f, 1.f}, {60, 30}, {-4, 8}), "AD",
                 Caption(24, kGold));
-    // The shop opens with its own issue; until then its place is kept, greyed out.
+    // The shop has no showroom yet: its place on the screen is kept, greyed out, so the layout
+    // does not shift when it opens.
     engine::Button& shop =
         Bind(PillButton(ui, start, "shop", UiPlace::At({0.5f, 0.f}, {190, 90}, {-220, 175}),
                         kOrange, "SHOP", 40),
