@@ -9,8 +9,8 @@
 #include "content/Scenes.h"
 #include "game/core/Gameplay.h"
 #include "game/player/PlayerController.h"
-#include "game/ui/UiManager.h"
 #include "game/ui/SaveKeys.h"
+#include "game/ui/UiManager.h"
 #include "support/RunFixture.h"
 
 namespace {
@@ -59,7 +59,8 @@ BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
 // the fill over the runner), a floating label always in flight (a new one each second, as
 // long as one lives), the runner steering on layout 28. The level starts over before the
 // finish, so every timed frame is one of the road. Allocations are counted in the frames
-// that create nothing.
+// that create nothing: no label spawned by the bench, and no object made or freed by the
+// game (a contact's own label counts as made).
 void BM_RunFrameWithHud(benchmark::State& state) {
     testsupport::RunFixture fixture(ShippedLayouts());
     game::save::WriteInt(*fixture.store, game::save::CurrentLevel, 28);
@@ -87,8 +88,9 @@ void BM_RunFrameWithHud(benchmark::State& state) {
             ui->newCollected(game::PlayerController::instance->transform().position(), -0.1f);
         }
         const long before = testsupport::AllocationCount();
+        const uint64_t tree = fixture.engine().scene().treeVersion();
         fixture.Frame();
-        if (!spawn && frame % 60 != 2) {
+        if (!spawn && frame % 60 != 2 && fixture.engine().scene().treeVersion() == tree) {
             quietAllocs += testsupport::AllocationCount() - before;
             ++quietFrames;
         }

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -312,6 +313,13 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     collider.serial_ = body.serial;
     body.index = static_cast<uint32_t>(w.bodies.size());
     w.bodies.push_back(std::move(owned));
+    // Room to park every body made so far, taken now: parking (a pooled shot put away, an item
+    // switched off) happens in frames that create nothing and must not allocate.
+    const size_t made = w.bodies.size() + w.parked.size() + w.parkedMoving.size();
+    for (auto* list : {&w.ParkedList(body), &w.bodies}) {
+        if (list->capacity() < made)
+            list->reserve(std::max(made, 2 * list->capacity()));
+    }
     w.Track(body, pose);
     if (body.kind == BodyKind::Static)
         w.WakeAround(*body.object);

@@ -37,7 +37,7 @@ Engine& Component::engine() const {
     return *e;
 }
 
-TimerHandle Component::After(double seconds, std::function<void()> fn) {
+TimerHandle Component::After(double seconds, TimerCallback fn) {
     if (destroyed())
         return {};
     return scene().timers().After(seconds, std::move(fn), handle().packed());

@@ -54,7 +54,7 @@ class Component : public Entity {
 
     // Runs fn on the first frame after `seconds`, unless stopped or this component is
     // destroyed first.
-    TimerHandle After(double seconds, std::function<void()> fn);
+    TimerHandle After(double seconds, TimerCallback fn);
 
     template <class T>
     T* GetComponent() const;

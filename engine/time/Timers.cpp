@@ -11,7 +11,7 @@ Timers::Timers(size_t capacity) {
     heap_.reserve(capacity);
 }
 
-TimerHandle Timers::After(double seconds, std::function<void()> fn, OwnerId owner) {
+TimerHandle Timers::After(double seconds, TimerCallback fn, OwnerId owner) {
     const double wait = seconds > 0.0 ? seconds : 0.0;  // NaN fails the test too
     uint32_t index;
     if (freeHead_ != kNotPending) {
@@ -78,7 +78,7 @@ void Timers::Advance(double now) {
             break;
         // Moved out, not copied, and the slot freed before the call: the callback may grow
         // the pool, reuse this slot or stop its own (now stale) handle without harm.
-        std::function<void()> fn = std::move(s.fn);
+        TimerCallback fn = std::move(s.fn);
         RemoveFromHeap(top);
         Release(top);
         if (fn)

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/time/OwnerId.h"
+#include "engine/time/TimerCallback.h"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ class Timers {
     Timers& operator=(const Timers&) = delete;
 
     // A negative or NaN wait counts as 0.
-    TimerHandle After(double seconds, std::function<void()> fn, OwnerId owner = 0);
+    TimerHandle After(double seconds, TimerCallback fn, OwnerId owner = 0);
     // No-op for a null, fired, stopped or stale handle.
     void Stop(TimerHandle handle);
     // Stops every pending timer of the owner; owner 0 stops nothing.
@@ -50,7 +50,7 @@ class Timers {
     static constexpr uint32_t kNotPending = UINT32_MAX;
 
     struct Slot {
-        std::function<void()> fn;
+        TimerCallback fn;
         double due = 0.0;
         uint64_t order = 0;
         OwnerId owner = 0;

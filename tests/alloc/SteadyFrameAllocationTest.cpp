@@ -26,10 +26,13 @@ class Watcher final : public engine::Component {
         if (auto* t = target.get())
             seen += t->transform().position().x > -1.f ? 1 : 0;
         found = scene().FindWithTag("Cash") != nullptr;
+        // A routine per frame holding what the game's routines hold: itself and two handles.
+        After(0.5, [this, a = target, b = target] { routines += a.get() == b.get() ? 1 : 0; });
     }
     engine::Ref<engine::SceneObject> target;
     float value = 0.f;
     long seen = 0;
+    long routines = 0;
     bool found = false;
 };
 
@@ -45,6 +48,7 @@ TEST(SteadyFrame, AllocatesNothingOnceTheSceneHasStarted) {
         engine.Frame(1.f / 60.f);
     EXPECT_EQ(testsupport::AllocationCount() - before, 0);
     EXPECT_EQ(watcher.seen, 303);
+    EXPECT_GT(watcher.routines, 250);
     EXPECT_TRUE(watcher.found);
     EXPECT_GT(watcher.value, 0.f);
 }
