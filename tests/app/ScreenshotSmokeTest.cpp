@@ -147,6 +147,13 @@ class ScreenshotSmokeTest : public ::testing::Test {
 
 // A window of the default portrait size with a GL context current, for drawing into and
 // reading back; null, with the reason printed, where none opens.
+// A pixel of the frame just drawn, x from the left and y down from the top.
+Rgb FramePixel(int width, int height, int x, int y) {
+    const std::vector<uint8_t> f = engine::ReadFrame(width, height);
+    const uint8_t* p = &f[(static_cast<size_t>(y) * width + x) * 3];
+    return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
 std::unique_ptr<engine::Window> OpenTestWindow() {
     engine::WindowConfig config;
     config.vsync = false;
@@ -236,11 +243,7 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
     engine::GlRenderer renderer;
     ASSERT_TRUE(renderer.ok());
     constexpr int kW = 720, kH = 1280;
-    const auto pixel = [&](int x, int y) {
-        const std::vector<uint8_t> f = engine::ReadFrame(kW, kH);
-        const uint8_t* p = &f[(static_cast<size_t>(y) * kW + x) * 3];
-        return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    };
+    const auto pixel = [&](int x, int y) { return FramePixel(kW, kH, x, y); };
     const Rgb red{1, 0, 0};
 
     {
@@ -363,11 +366,7 @@ TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
     engine::GlRenderer renderer;
     ASSERT_TRUE(renderer.ok());
     constexpr int kW = 720, kH = 1280;
-    const auto pixel = [&](int x, int y) {
-        const std::vector<uint8_t> f = engine::ReadFrame(kW, kH);
-        const uint8_t* p = &f[(static_cast<size_t>(y) * kW + x) * 3];
-        return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    };
+    const auto pixel = [&](int x, int y) { return FramePixel(kW, kH, x, y); };
 
     engine::Engine e;
     engine::RenderSettings settings;
