@@ -16,8 +16,22 @@ Vector3 DivideScale(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
+bool Transform::ChangedSince(uint64_t c) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t->stamp_ > c)
+            return true;
+    }
+    return false;
+}
+
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (parent_ == nullptr)
+        return localPosition_;
+    if (worldAt_ == 0 || ChangedSince(worldAt_)) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldAt_ = lastStamp_;
+    }
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {

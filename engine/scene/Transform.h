@@ -13,8 +13,11 @@ namespace engine {
 class SceneObject;
 
 // Placement of a scene object relative to its parent, and the ordered list of its children.
-// World values are derived on demand by walking up the parents; hierarchies in this game are
-// a few levels deep, so caching would cost more in bookkeeping than it saves.
+// World values are derived on demand by walking up the parents. The world position alone is
+// kept once worked out: the bot and the game read it for hundreds of still items a frame, and
+// checking the change stamps up the parents is far cheaper than turning the point through
+// every level. It is the same arithmetic either way, so a kept value is bit for bit the one
+// that would be worked out again. Not for use from more than one thread.
 class Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -100,6 +103,8 @@ class Transform {
 
     Vector3 ApplyLocalInverse(Vector3 p) const;
     void Changed() { stamp_ = ++lastStamp_; }
+    // True if this transform's or an ancestor's placement changed after counter value `c`.
+    bool ChangedSince(uint64_t c) const;
 
     static inline uint64_t lastStamp_ = 0;
 
@@ -110,6 +115,9 @@ class Transform {
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     uint64_t stamp_ = 0;
+    // The world position as of counter value worldAt_ (0: none kept).
+    mutable Vector3 worldPosition_;
+    mutable uint64_t worldAt_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Engine.h"
 #include "engine/scene/Ref.h"
 #include "engine/services/Log.h"
@@ -118,6 +120,41 @@ TEST_F(SceneTree, ReparentingKeepsWorldOrLocalPlacement) {
     EXPECT_FALSE(parent.SetParent(&t));
     EXPECT_FALSE(parent.SetParent(&parent));
     EXPECT_EQ(parent.parent(), nullptr);
+}
+
+// The world position is kept between reads: every change above it must show at the next read,
+// and the kept value must be exactly the one worked out afresh.
+TEST_F(SceneTree, WorldPositionFollowsEveryChangeAboveIt) {
+    Transform& t = deep->transform();
+    t.SetLocalPosition({1, 0, 0});
+    const std::function<void()> changes[] = {
+        [&] {
+            root->transform().SetLocalPosition({0, 0, 7});
+        },
+        [&] { root->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+        [&] {
+            x->transform().SetLocalScale({3, 3, 3});
+        },
+        [&] {
+            t.SetLocalPosition({0, 2, 0});
+        },
+        [&] { t.SetParent(&second->transform(), false); },
+        [&] {
+            second->transform().SetPosition({-4, 1, 1});
+        },
+    };
+    for (const auto& change : changes) {
+        (void)t.position();
+        change();
+        const Vector3 fresh = t.parent()->TransformPoint(t.localPosition());
+        const Vector3 read = t.position();
+        EXPECT_EQ(read.x, fresh.x);
+        EXPECT_EQ(read.y, fresh.y);
+        EXPECT_EQ(read.z, fresh.z);
+        // A child made after the read starts from its parent's current place.
+        SceneObject& child = scene.CreateObject("child", deep);
+        ExpectNear(child.transform().position(), read);
+    }
 }
 
 TEST_F(SceneTree, PointsAndDirectionsConvertBothWays) {
