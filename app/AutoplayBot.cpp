@@ -105,25 +105,29 @@ void AutoplayBot::Gather() {
     treeVersion_ = scene.treeVersion();
     for (auto& list : tagged_)
         list.clear();
-    overlay_ = nullptr;
     // One walk for every kind, in hierarchy order, inactive objects included, as
     // Scene::FindAllWithTag(tag, out, true) gives them.
     struct Walk {
-        static void Go(AutoplayBot& bot, engine::SceneObject& o) {
+        static void Go(AutoplayBot& bot, engine::SceneObject& o, bool& seekOverlay) {
             if (o.destroyed())
                 return;
             for (size_t k = 0; k < std::size(kWorth); ++k) {
                 if (o.CompareTag(kWorth[k].tag))
                     bot.tagged_[k].push_back(&o);
             }
-            if (bot.overlay_ == nullptr)
-                bot.overlay_ = o.GetComponent<engine::AdOverlay>();
+            if (seekOverlay) {
+                if (auto* overlay = o.GetComponent<engine::AdOverlay>()) {
+                    bot.overlay_ = overlay;
+                    seekOverlay = false;
+                }
+            }
             for (engine::Transform* child : o.transform().children())
-                Go(bot, child->gameObject());
+                Go(bot, child->gameObject(), seekOverlay);
         }
     };
+    bool seekOverlay = overlay_.get() == nullptr;
     for (engine::SceneObject* root : scene.roots())
-        Walk::Go(*this, *root);
+        Walk::Go(*this, *root, seekOverlay);
 }
 
 const std::vector<engine::SceneObject*>& AutoplayBot::Tagged(size_t slot) {
@@ -133,7 +137,8 @@ const std::vector<engine::SceneObject*>& AutoplayBot::Tagged(size_t slot) {
 
 engine::AdOverlay* AutoplayBot::Overlay() {
     Gather();
-    return overlay_ != nullptr && overlay_->gameObject().activeInHierarchy() ? overlay_ : nullptr;
+    engine::AdOverlay* overlay = overlay_.get();
+    return overlay != nullptr && overlay->gameObject().activeInHierarchy() ? overlay : nullptr;
 }
 
 bool AutoplayBot::TargetAhead() {

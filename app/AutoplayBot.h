@@ -8,9 +8,10 @@
 #include "engine/input/InputFrame.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Vector2.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/AdOverlay.h"
 
 namespace engine {
-class AdOverlay;
 class Button;
 class Engine;
 class SceneObject;
@@ -64,10 +65,12 @@ class AutoplayBot final : public engine::InputSource {
     bool tapped_ = false;
     // The screen last seen, as the UiManager numbers them.
     int shownScreen_ = -1;
-    // One list per kind of item the bot weighs, in the order it weighs them, and the ad
-    // overlay, as of the scene's tree at treeVersion_.
+    // One list per kind of item the bot weighs, in the order it weighs them, as of the
+    // scene's tree at treeVersion_.
     std::array<std::vector<engine::SceneObject*>, 7> tagged_;
-    engine::AdOverlay* overlay_ = nullptr;
+    // The ad overlay outlives scene loads, so it is looked for only until found: asking every
+    // object of a changed tree for it each frame cost more than the bot's whole weighing.
+    engine::Ref<engine::AdOverlay> overlay_;
     uint64_t treeVersion_ = UINT64_MAX;
 };
 
