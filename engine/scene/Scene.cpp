@@ -328,6 +328,14 @@ void Scene::FlushDestroyed() {
         return;
     // Hooks run during a flush can destroy more; loop until nothing is left.
     while (!pendingFreeComponents_.empty() || !pendingFree_.empty()) {
+        // Everything marked destroyed is freed below, before anything is touched. Taking it out of
+        // the walk lists leaves the rest in the order a rebuild would give, so a shot or an effect
+        // going costs no walk of the whole scene.
+        if (!walkDirty_) {
+            const auto gone = [](const Component* c) { return c->destroyed_; };
+            std::erase_if(frameWalk_, gone);
+            std::erase_if(stepWalk_, gone);
+        }
         for (Component* c : pendingFreeComponents_) {
             SceneObject& owner = *c->object_;
             // A component whose object goes too is freed with it below.
@@ -353,7 +361,6 @@ void Scene::FlushDestroyed() {
             Free(*o);
         }
         pendingFree_.clear();
-        walkDirty_ = true;
         ++treeVersion_;
     }
 }
@@ -436,6 +443,23 @@ void Scene::RebuildWalkList() {
     walkDirty_ = false;
 }
 
+void Scene::JoinWalk(Component& c) {
+    if (walkDirty_)
+        return;
+    // The walk is current, so every listed component's place is known: put the newly started
+    // one where a rebuild would, by its place in hierarchy order.
+    const auto join = [&c](std::vector<Component*>& list) {
+        const auto at = std::lower_bound(
+            list.begin(), list.end(), c.walkIndex_,
+            [](const Component* listed, uint32_t index) { return listed->walkIndex_ < index; });
+        list.insert(at, &c);
+    };
+    if (c.usesFrame_)
+        join(frameWalk_);
+    if (c.usesPhysicsStep_)
+        join(stepWalk_);
+}
+
 void Scene::StartPending() {
     // The list holds exactly the live components not yet started: inactive ones are not in
     // it, so they cost nothing per frame.
@@ -465,7 +489,7 @@ void Scene::StartPending() {
                 continue;
             DropStart(*c);
             c->started_ = true;
-            walkDirty_ = true;
+            JoinWalk(*c);
             last = c->walkIndex_;
             c->OnStart();
             if (startQueued_ != queued) {

@@ -158,6 +158,8 @@ class Scene {
     void Free(SceneObject& object);
     void DetachFromParent(SceneObject& object);
     void RebuildWalkList();
+    // Adds a component just started to the walk lists if they are current.
+    void JoinWalk(Component& c);
     template <class Visit>
     bool Walk(bool includeInactive, Visit&& visit) const;
 

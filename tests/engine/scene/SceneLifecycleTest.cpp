@@ -161,6 +161,29 @@ TEST_F(SceneLifecycle, ComponentsAddedDuringAFrameJoinTheNextOne) {
     EXPECT_EQ(Take(), (Lines{"late:Start", "a:Frame", "late:Frame", "a:Step", "late:Step"}));
 }
 
+// Starting or freeing components between frames keeps the others' order without a rebuild of
+// the frame lists: a late starter takes its place in hierarchy order, not the end.
+TEST_F(SceneLifecycle, LateStartsAndFreesKeepHierarchyOrder) {
+    SceneObject& top = scene.CreateObject("top");
+    top.AddComponent<Recorder>(journal, "a");
+    SceneObject& middle = scene.CreateObject("middle", &top);
+    middle.SetActive(false);
+    middle.AddComponent<Recorder>(journal, "b");
+    scene.CreateObject("last").AddComponent<Recorder>(journal, "c");
+    engine.Frame(kDt);
+    engine.Frame(kDt);
+    Take();
+    middle.SetActive(true);
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"b:Create", "b:Activate", "b:Start", "a:Frame", "b:Frame", "c:Frame",
+                             "a:Step", "b:Step", "c:Step"}));
+    scene.Destroy(&top);
+    engine.Frame(kDt);
+    Take();
+    engine.Frame(kDt);
+    EXPECT_EQ(Take(), (Lines{"c:Frame", "c:Step"}));
+}
+
 TEST_F(SceneLifecycle, DestroyingOneComponentKeepsTheRest) {
     SceneObject& a = scene.CreateObject("a");
     auto& first = a.AddComponent<Recorder>(journal, "first");
