@@ -206,8 +206,11 @@ class ShotTaker {
         if (pending_.empty())
             return true;
         const auto* ads = engine_.Find<engine::AdService>();
-        if (ads != nullptr && ads->IsShowingOverlay())
+        // The overlay's widgets hide a frame after the ad closes: two frames clear of it.
+        if (ads != nullptr && ads->IsShowingOverlay()) {
+            wait_ = std::max(wait_, 3);
             return true;
+        }
         if (--wait_ > 0)
             return true;
         std::string error;

@@ -292,14 +292,14 @@ void BuildEndScreens(engine::UiBuilder& ui, engine::SceneObject& root, game::UiM
     ui.AddLabel(won, "title", UiPlace::At({0.5f, 1.f}, {560, 90}, {0, -70}), "LEVEL COMPLETE!",
                 Caption(56, kGold));
     engine::Image& badge = ui.AddImage(
-        won, "RankImage", UiPlace::At({0.5f, 1.f}, {220, 220}, {0, -250}), Color::White());
+        won, "RankImage", UiPlace::At({0.5f, 1.f}, {220, 220}, {0, -240}), Color::White());
     badge.sprite = art.pro;
     manager.RankImage = &badge;
     manager.Hacker = art.hacker;
     manager.Pro = art.pro;
     manager.RankText = &ui.AddLabel(
-        won, "RankText", UiPlace::At({0.5f, 1.f}, {520, 100}, {0, -480}), "PRO", Caption(84));
-    keys.next = &Bind(PillButton(ui, won, "next", UiPlace::At({0.5f, 0.f}, {380, 120}, {0, 50}),
+        won, "RankText", UiPlace::At({0.5f, 1.f}, {520, 100}, {0, -450}), "PRO", Caption(84));
+    keys.next = &Bind(PillButton(ui, won, "next", UiPlace::At({0.5f, 0.f}, {380, 120}, {0, 30}),
                                  kGreen, "NEXT", 64),
                       "next");
     keys.next->AddListener(Call(manager, &game::UiManager::next));
