@@ -62,7 +62,7 @@ float AutoplayBot::PickLane(float current) {
     game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr)
         return current;
-    const engine::Transform& frame = runner->transform();
+    const engine::Transform::InversePoints toRunner(runner->transform());
     constexpr int kLanes = 39;
     float score[kLanes] = {};
     for (size_t k = 0; k < std::size(kWorth); ++k) {
@@ -70,7 +70,7 @@ float AutoplayBot::PickLane(float current) {
         for (engine::SceneObject* item : Tagged(k)) {
             if (!item->activeInHierarchy())
                 continue;
-            const engine::Vector3 local = frame.InverseTransformPoint(item->transform().position());
+            const engine::Vector3 local = toRunner(item->transform().position());
             if (local.z < 0.2f || local.z > kLookAhead)
                 continue;
             const float weight = w.value / (1.f + local.z * 0.25f);

@@ -81,6 +81,19 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return ApplyLocalInverse(p);
 }
 
+Transform::InversePoints::InversePoints(const Transform& t) {
+    for (const Transform* at = &t; at != nullptr; at = at->parent_)
+        steps_.push_back({at->localPosition_, Inverse(at->localRotation_), at->localScale_});
+    std::reverse(steps_.begin(), steps_.end());
+}
+
+Vector3 Transform::InversePoints::operator()(Vector3 p) const {
+    // The same steps as ApplyLocalInverse, in the same order.
+    for (const Step& s : steps_)
+        p = DivideScale(s.inverseRotation * (p - s.position), s.scale);
+    return p;
+}
+
 Vector3 Transform::InverseTransformDirection(Vector3 world) const {
     return Inverse(rotation()) * world;
 }

@@ -68,6 +68,22 @@ class Transform {
     // Local point to world: scale, rotation and position of this object and every ancestor.
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // InverseTransformPoint for many points against one unchanging placement: the turns are
+    // undone once instead of once per point, with results bit for bit the same.
+    class InversePoints {
+      public:
+        explicit InversePoints(const Transform& t);
+        Vector3 operator()(Vector3 world) const;
+
+      private:
+        struct Step {
+            Vector3 position;
+            Quaternion inverseRotation;
+            Vector3 scale;
+        };
+        // Root first, as InverseTransformPoint applies them.
+        std::vector<Step> steps_;
+    };
     // Directions turn only; vectors also scale.
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const;
@@ -102,6 +118,7 @@ class Transform {
     friend class SceneObject;
 
     Vector3 ApplyLocalInverse(Vector3 p) const;
+    friend class InversePoints;
     void Changed() { stamp_ = ++lastStamp_; }
     // True if this transform's or an ancestor's placement changed after counter value `c`.
     bool ChangedSince(uint64_t c) const;

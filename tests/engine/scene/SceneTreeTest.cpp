@@ -168,7 +168,12 @@ TEST_F(SceneTree, PointsAndDirectionsConvertBothWays) {
     b.SetLocalScale({1, 3, 1});
 
     const Vector3 samples[] = {{0, 0, 0}, {1, 0, 0}, {0.5f, -2, 7}, {-3, 3, -3}};
+    const Transform::InversePoints toB(b);
     for (Vector3 p : samples) {
+        // Undoing the turns once for many points gives exactly the per-point result.
+        const Vector3 once = toB(p);
+        const Vector3 each = b.InverseTransformPoint(p);
+        EXPECT_TRUE(once.x == each.x && once.y == each.y && once.z == each.z);
         ExpectNear(b.InverseTransformPoint(b.TransformPoint(p)), p);
         ExpectNear(b.InverseTransformDirection(b.TransformDirection(p)), p);
         ExpectNear(b.InverseTransformVector(b.TransformVector(p)), p);
