@@ -62,8 +62,6 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string*
     return false;
 }
 
-namespace {}  // namespace
-
 bool DisplayAvailable() {
     return engine::DisplayAvailable();
 }
