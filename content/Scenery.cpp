@@ -27,6 +27,15 @@ struct Spot {
     float side;
 };
 
+// Distance from p to the edge a..b, seen from above.
+float FlatDistanceToEdge(Vector3 p, Vector3 a, Vector3 b) {
+    const float ex = b.x - a.x, ez = b.z - a.z;
+    const float span = ex * ex + ez * ez;
+    const float t =
+        span > 0.f ? std::clamp(((p.x - a.x) * ex + (p.z - a.z) * ez) / span, 0.f, 1.f) : 0.f;
+    return std::hypot(p.x - (a.x + ex * t), p.z - (a.z + ez * t));
+}
+
 // Spots every `step` units along both sides of the control polygon, `near`..`far` from it.
 std::vector<Spot> SpotsAlong(const std::vector<Vector3>& points, float step, float nearDist,
                              float farDist, engine::Random& rng) {
@@ -46,6 +55,15 @@ std::vector<Spot> SpotsAlong(const std::vector<Vector3>& points, float step, flo
             }
         }
     }
+    // The road turns square corners, so a spot beside one edge can fall on the next: keep every
+    // spot as far from all edges as it was put from its own.
+    std::erase_if(spots, [&](const Spot& s) {
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            if (FlatDistanceToEdge(s.at, points[i], points[i + 1]) < nearDist)
+                return true;
+        }
+        return false;
+    });
     return spots;
 }
 
