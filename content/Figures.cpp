@@ -21,31 +21,35 @@ engine::SceneObject& Joint(engine::Scene& scene, engine::Transform* parent, cons
 
 // `lean` tips the torso forward and `nod` drops the head: a slouch when both are large, an
 // upright stride when they are small or negative.
+// `root` is the path from the animator's object to the figure's own object ("" when they are
+// the same).
 std::shared_ptr<const engine::AnimationClip> RunClip(const char* name, float swing, float lean,
-                                                     float bob, float nod, float shrug) {
+                                                     float bob, float nod, float shrug,
+                                                     const std::string& root = "") {
     const float s = swing;
+    const auto at = [&root](const char* joint) { return root + joint; };
     return engine::AnimationClip::Make(
         name, 0.6f, true,
-        {Track::Rotation("hips/legL", {{0, {-s, 0, 0}}, {0.3f, {s, 0, 0}}, {0.6f, {-s, 0, 0}}}),
-         Track::Rotation("hips/legR", {{0, {s, 0, 0}}, {0.3f, {-s, 0, 0}}, {0.6f, {s, 0, 0}}}),
+        {Track::Rotation(at("hips/legL"), {{0, {-s, 0, 0}}, {0.3f, {s, 0, 0}}, {0.6f, {-s, 0, 0}}}),
+         Track::Rotation(at("hips/legR"), {{0, {s, 0, 0}}, {0.3f, {-s, 0, 0}}, {0.6f, {s, 0, 0}}}),
          Track::Rotation(
-             "torso/armL",
+             at("torso/armL"),
              {{0, {s * 0.9f, 0, 6}}, {0.3f, {-s * 0.9f, 0, 6}}, {0.6f, {s * 0.9f, 0, 6}}}),
          Track::Rotation(
-             "torso/armR",
+             at("torso/armR"),
              {{0, {-s * 0.9f, 0, -6}}, {0.3f, {s * 0.9f, 0, -6}}, {0.6f, {-s * 0.9f, 0, -6}}}),
-         Track::Rotation("torso",
+         Track::Rotation(at("torso"),
                          {{0, {lean, -6, 0}}, {0.3f, {lean, 6, 0}}, {0.6f, {lean, -6, 0}}}),
-         Track::Rotation("torso/head", {{0, {nod, 0, 0}}, {0.6f, {nod, 0, 0}}}),
-         Track::Position("torso/armL",
+         Track::Rotation(at("torso/head"), {{0, {nod, 0, 0}}, {0.6f, {nod, 0, 0}}}),
+         Track::Position(at("torso/armL"),
                          {{0, {-0.3f, 0.5f - shrug, 0}}, {0.6f, {-0.3f, 0.5f - shrug, 0}}}),
-         Track::Position("torso/armR",
+         Track::Position(at("torso/armR"),
                          {{0, {0.3f, 0.5f - shrug, 0}}, {0.6f, {0.3f, 0.5f - shrug, 0}}}),
-         Track::Position("hips", {{0, {0, 0.95f, 0}},
-                                  {0.15f, {0, 0.95f + bob, 0}},
-                                  {0.3f, {0, 0.95f, 0}},
-                                  {0.45f, {0, 0.95f + bob, 0}},
-                                  {0.6f, {0, 0.95f, 0}}})});
+         Track::Position(at("hips"), {{0, {0, 0.95f, 0}},
+                                      {0.15f, {0, 0.95f + bob, 0}},
+                                      {0.3f, {0, 0.95f, 0}},
+                                      {0.45f, {0, 0.95f + bob, 0}},
+                                      {0.6f, {0, 0.95f, 0}}})});
 }
 
 }  // namespace
@@ -186,6 +190,19 @@ std::shared_ptr<const engine::AnimatorController> RunnerController() {
             .FromAnyState("Dance")
             .WhenTrigger("Win")
             .Duration(0.2f)
+            .Build();
+    }();
+    return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> WalkerController() {
+    static const auto controller = [] {
+        // An easy stroll: the run's stride, shortened, upright and unhurried.
+        auto walk = RunClip("Walk", 18.f, 2.f, 0.02f, 0.f, 0.f, "figure/");
+        return engine::AnimatorControllerBuilder("Walker")
+            .Float("Speed")
+            .State("Walk", walk)
+            .SpeedParameter("Speed")
             .Build();
     }();
     return controller;

@@ -33,4 +33,8 @@ engine::SceneObject& BuildFigure(engine::Scene& scene, engine::Transform* parent
 // and "Dance" (on the trigger "Win"); the bool "bad" slumps the run.
 std::shared_ptr<const engine::AnimatorController> RunnerController();
 
+// A pedestrian's stroll for an animator on the object holding a figure named "figure": one
+// state, "Walk", played at the speed of the float "Speed".
+std::shared_ptr<const engine::AnimatorController> WalkerController();
+
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/FinalScene.h"
 
 #include "content/Assets.h"
+#include "content/Enemies.h"
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/fx/ParticlePresets.h"
 #include "engine/scene/Scene.h"
@@ -136,6 +137,7 @@ void BuildFinalScene(engine::Scene& scene, engine::SceneObject& anchor) {
     fight.FaleBomb = &Effect(scene, root, "FaleBomb", {0, 0.6f, 0}, fizzle);
     fight.FinalFX = &Effect(scene, root, "FinalFX", {0, 2.f, 0}, engine::ParticlePresets::Impact());
     fight.RPG = &Launcher(scene, root);
+    PostCarGuards(scene, root);
 }
 
 }  // namespace content

@@ -5,9 +5,11 @@
 #include "content/Assets.h"
 #include "content/Figures.h"
 #include "content/FinalScene.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Element.h"
+#include "game/core/NpcController.h"
 
 namespace content {
 
@@ -17,6 +19,8 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vector3;
 using RoadCreator::ElementKind;
+
+constexpr float kNpcWalk = 3.f;
 
 void Trigger(SceneObject& object, Vector3 size, Vector3 center) {
     object.AddComponent<engine::BoxCollider>(size, center).SetTrigger(true);
@@ -111,6 +115,17 @@ void DressNpc(engine::Scene& scene, SceneObject& root) {
                  Color::FromBytes(60, 60, 80, 255), Color::FromBytes(30, 30, 30, 255),
                  Color::FromBytes(40, 30, 20, 255)});
     Trigger(walker, {0.9f, 1.9f, 0.9f}, {0, 0.95f, 0});
+    Slot(walker, "figure").AddComponent<engine::Animator>().SetController(WalkerController());
+    // To and fro along the road, three units either way of where it stands.
+    auto& npc = walker.AddComponent<game::NpcController>();
+    npc.patroll = true;
+    const Vector3 home = walker.transform().localPosition();
+    SceneObject& right = Slot(root, "right");
+    SceneObject& left = Slot(root, "left");
+    right.transform().SetLocalPosition(home + Vector3{0, 0, kNpcWalk});
+    left.transform().SetLocalPosition(home - Vector3{0, 0, kNpcWalk});
+    npc.right = &right;
+    npc.left = &left;
 }
 
 void DressFinish(engine::Scene& scene, SceneObject& root) {

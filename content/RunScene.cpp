@@ -5,6 +5,7 @@
 
 #include "content/Assets.h"
 #include "content/CameraRig.h"
+#include "content/Combat.h"
 #include "content/Figures.h"
 #include "content/Interface.h"
 #include "content/RoadItems.h"
@@ -191,6 +192,7 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     auto& runner = player.AddComponent<game::PlayerController>();
     runner.mainCamera = &camera;
     runner.FollowCam = &target;
+    BuildCombat(scene, runner, *runnerParts.body);
 
     engine::SceneObject& sounds = scene.CreateObject("Sounds");
     sounds.AddComponent<engine::AudioSource>();

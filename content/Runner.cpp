@@ -162,8 +162,10 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
 
     auto& animator = body.AddComponent<engine::Animator>();
     animator.SetController(RunnerController());
+    // A trigger, so enemy shots fly into it (and count) instead of glancing off a solid body.
     body.AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, engine::CapsuleCollider::Y,
-                                               Vector3(0.f, 0.9f, 0.f));
+                                               Vector3(0.f, 0.9f, 0.f))
+        .SetTrigger(true);
 
     RunnerParts parts;
     parts.body = &body;

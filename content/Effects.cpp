@@ -1,0 +1,231 @@
+#include "content/Effects.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/Assets.h"
+#include "engine/Engine.h"
+#include "engine/fx/ParticleEmitter.h"
+#include "engine/fx/ParticlePresets.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Scene.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/ExplodingProjectile.h"
+#include "game/core/AutoFalse.h"
+#include "game/core/Tags.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::EmitterSettings;
+using engine::SceneObject;
+using engine::Vector3;
+
+// A bit of brass or lead thrown by a shot: it flies off with its kick, falls, lands `floorDrop`
+// below where it was born and lies there, then goes. No physics body: there may be dozens, and
+// nothing needs to touch them.
+class Ballistic final : public engine::Component {
+  public:
+    // In the object's own axes at birth: x to its right, y up, z along its forward.
+    Vector3 kick;
+    float gravity = 9.81f;
+    float floorDrop = 1.3f;
+    // Degrees a second about its own x axis while it flies.
+    float spin = 0.f;
+    float lifetime = 1.f;
+
+    void OnStart() override {
+        const engine::Transform& t = transform();
+        engine::Random& random = engine().random();
+        velocity_ = t.right() * kick.x + t.up() * kick.y + t.forward() * kick.z;
+        // No two cases fly quite alike.
+        velocity_ = velocity_ * random.Range(0.85f, 1.15f);
+        floor_ = t.position().y - floorDrop;
+    }
+
+    void OnFrame() override {
+        const float dt = engine().clock().deltaTime();
+        age_ += dt;
+        if (age_ >= lifetime) {
+            scene().Destroy(&gameObject());
+            return;
+        }
+        engine::Transform& t = transform();
+        Vector3 p = t.position();
+        if (p.y <= floor_)
+            return;
+        velocity_.y -= gravity * dt;
+        p = p + velocity_ * dt;
+        if (p.y <= floor_)
+            p.y = floor_;
+        t.SetPosition(p);
+        if (spin != 0.f)
+            t.SetLocalRotation(t.localRotation() * engine::Quaternion::Euler(spin * dt, 0, 0));
+    }
+
+  private:
+    Vector3 velocity_;
+    float floor_ = 0.f;
+    float age_ = 0.f;
+};
+
+std::shared_ptr<engine::Material> Glow(const char* name, Color color) {
+    auto m = SharedAssets().Material(name, color);
+    m->unlit = true;
+    return m;
+}
+
+SceneObject& Emitter(engine::Scene& scene, SceneObject* parent, const char* name,
+                     const EmitterSettings& settings) {
+    SceneObject& o = scene.CreateObject(name, parent);
+    o.AddComponent<engine::ParticleEmitter>().settings = settings;
+    return o;
+}
+
+// A short streak of sparks left behind a moving shot.
+EmitterSettings Trail(Color head, Color tail, float size, float rate) {
+    EmitterSettings s;
+    s.maxParticles = 16;
+    s.rate = rate;
+    s.loop = true;
+    s.duration = 1.f;
+    s.lifetime = {0.12f, 0.2f};
+    s.speed = {0.f, 0.3f};
+    s.spreadAngle = 180.f;
+    s.startSize = size;
+    s.endSize = size * 0.2f;
+    s.startColor = head;
+    s.endColor = tail;
+    return s;
+}
+
+// What every pooled shot carries: it goes back to the pool once it has flown out of the
+// fight, so a shot that strikes nothing does not hold its entry for ever.
+void PutAwayWhenFar(SceneObject& shot) {
+    shot.AddComponent<game::AutoFalse>().Time = kShotReach;
+}
+
+SceneObject& Shot(engine::Scene& scene, const char* name, float radius, Color core, Color glow,
+                  float trailSize) {
+    Assets& a = SharedAssets();
+    SceneObject& shot = scene.CreateObject(name);
+    shot.SetTag(std::string(game::tags::FX));
+    auto& body = shot.AddComponent<engine::Rigidbody>();
+    body.SetUseGravity(false);
+    shot.AddComponent<engine::SphereCollider>(radius);
+    auto& flight = shot.AddComponent<game::ExplodingProjectile>();
+    flight.impactTemplate = Impact();
+    flight.explosionTemplate = Explosion();
+    PutAwayWhenFar(shot);
+    // A hot core in a coloured halo: seen from far down the road.
+    AddPart(scene, &shot.transform(), "core", a.sphere, Glow("fx shot core", core), {},
+            Vector3::One() * (radius * 1.6f));
+    AddPart(scene, &shot.transform(), "halo", a.sphere, Glow("fx shot halo", glow), {0, 0, -0.1f},
+            {radius * 2.4f, radius * 2.4f, radius * 4.f});
+    SceneObject& trail =
+        Emitter(scene, &shot, "trail",
+                Trail(glow, Color{glow.r, glow.g * 0.5f, 0.1f, 0.f}, trailSize, 70.f));
+    flight.particleKillGroup = &trail;
+    return shot;
+}
+
+}  // namespace
+
+engine::Template RunnerBullet() {
+    return engine::Template("Bullet", [](engine::Scene& scene) -> SceneObject& {
+        Assets& a = SharedAssets();
+        SceneObject& bullet = scene.CreateObject("Bullet");
+        bullet.SetTag(std::string(game::tags::Bullet));
+        bullet.AddComponent<game::Bullet>();
+        // Kinematic: moved by its transform and still met by the enemies' triggers.
+        bullet.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        bullet.AddComponent<engine::SphereCollider>(0.18f);
+        PutAwayWhenFar(bullet);
+        AddPart(scene, &bullet.transform(), "tracer", a.box,
+                Glow("fx tracer", Color::FromBytes(255, 236, 120, 255)), {}, {0.07f, 0.07f, 0.7f});
+        Emitter(scene, &bullet, "trail",
+                Trail(Color::FromBytes(255, 220, 110, 220), Color::FromBytes(255, 140, 40, 0), 0.1f,
+                      45.f));
+        return bullet;
+    });
+}
+
+engine::Template EnemyShot() {
+    return engine::Template("EnemyShot", [](engine::Scene& scene) -> SceneObject& {
+        return Shot(scene, "EnemyShot", 0.13f, Color::FromBytes(255, 250, 220, 255),
+                    Color::FromBytes(255, 80, 40, 255), 0.16f);
+    });
+}
+
+engine::Template FinalShot() {
+    return engine::Template("FinalShot", [](engine::Scene& scene) -> SceneObject& {
+        return Shot(scene, "FinalShot", 0.22f, Color::FromBytes(255, 250, 220, 255),
+                    Color::FromBytes(255, 150, 30, 255), 0.3f);
+    });
+}
+
+engine::Template MuzzleFlash(bool shotgun) {
+    return engine::Template("MuzzleFlash", [shotgun](engine::Scene& scene) -> SceneObject& {
+        EmitterSettings s = engine::ParticlePresets::MuzzleFlash();
+        if (shotgun) {
+            s.burst = 14;
+            s.spreadAngle = 30.f;
+            s.startSize = 0.34f;
+        }
+        return Emitter(scene, nullptr, "MuzzleFlash", s);
+    });
+}
+
+engine::Template Shell() {
+    return engine::Template("Shell", [](engine::Scene& scene) -> SceneObject& {
+        Assets& a = SharedAssets();
+        SceneObject& shell = scene.CreateObject("Shell");
+        AddPart(scene, &shell.transform(), "case", a.cylinder,
+                a.Material("prop gold", Color::FromBytes(250, 205, 60, 255)), {},
+                {0.05f, 0.12f, 0.05f});
+        auto& fall = shell.AddComponent<Ballistic>();
+        // Out to the right and up, a little back.
+        fall.kick = {2.2f, 2.4f, -0.4f};
+        fall.spin = 900.f;
+        fall.lifetime = 1.2f;
+        return shell;
+    });
+}
+
+engine::Template Pellet() {
+    return engine::Template("Pellet", [](engine::Scene& scene) -> SceneObject& {
+        Assets& a = SharedAssets();
+        SceneObject& pellet = scene.CreateObject("Pellet");
+        AddPart(scene, &pellet.transform(), "spark", a.sphere,
+                Glow("fx pellet", Color::FromBytes(255, 210, 120, 255)), {}, {0.08f, 0.08f, 0.22f});
+        auto& flight = pellet.AddComponent<Ballistic>();
+        flight.kick = {0.f, 0.f, 24.f};
+        flight.gravity = 4.f;
+        flight.floorDrop = 1.4f;
+        flight.lifetime = 0.45f;
+        return pellet;
+    });
+}
+
+engine::Template Impact() {
+    return engine::Template("Impact", [](engine::Scene& scene) -> SceneObject& {
+        return Emitter(scene, nullptr, "Impact", engine::ParticlePresets::Impact());
+    });
+}
+
+engine::Template Explosion() {
+    return engine::Template("Explosion", [](engine::Scene& scene) -> SceneObject& {
+        EmitterSettings s = engine::ParticlePresets::Explosion();
+        // A shot's blast, not a car's.
+        s.burst = 20;
+        s.maxParticles = 24;
+        s.startSize = 0.35f;
+        s.endSize = 0.8f;
+        return Emitter(scene, nullptr, "Explosion", s);
+    });
+}
+
+}  // namespace content
