@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
 #include "game/combat/BarMeter.h"
+#include "game/combat/GunHolder.h"
+#include "game/combat/TrapObject.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Tags.h"
 #include "game/player/PlayerController.h"
@@ -32,14 +34,18 @@ constexpr Worth kWorth[] = {
     {game::tags::BadDoor, -8.f, 1.95f}, {game::tags::Npc, -8.f, 0.95f},
     {game::tags::Trash, -3.f, 1.6f},
 };
-// TargetAhead reads the trash piles from the last list.
-static_assert(kWorth[std::size(kWorth) - 1].tag == game::tags::Trash);
 // Only what lies this far ahead counts: nearer items matter more, and beyond this the road
 // may have turned.
 constexpr float kLookAhead = 16.f;
 constexpr float kRoadHalfWidth = 1.9f;
 // Trap enemies fire from this far; so does the runner.
 constexpr float kFireRange = 20.f;
+// An enemy this far ahead or farther is worth lining the gun up with (a little more than a
+// door is); nearer, its pile is dodged instead, since touching it stops the run. The bullets
+// fly straight ahead from the muzzle, and the enemy's trigger is 1.4 wide.
+constexpr float kAimFrom = 7.f;
+constexpr float kAimWorth = 2.5f;
+constexpr float kAimReach = 0.45f;
 // Where the finger taps the timing bar: above the fire button, clear of every control.
 constexpr engine::Vector2 kTapPoint{360.f, 760.f};
 // How long the bot looks at a start, win or lose screen before pressing its button.
@@ -79,6 +85,29 @@ float AutoplayBot::PickLane(float current) {
                 if (std::fabs(x - local.x) < w.reach)
                     score[i] += weight;
             }
+        }
+    }
+    // Where the muzzle sits beside the body, so the gun rather than the body lines up.
+    float muzzle = 0.f;
+    const engine::SceneObject* body = runner->head.get();
+    if (gun_.get() == nullptr)
+        gun_ = runner->gameObject().GetComponentInChildren<game::GunHolder>();
+    if (const game::GunHolder* gun = gun_.get();
+        gun != nullptr && gun->ShellExtrutor.get() != nullptr && body != nullptr) {
+        muzzle = toRunner(gun->ShellExtrutor->transform().position()).x -
+                 body->transform().localPosition().x;
+    }
+    for (const engine::Ref<game::TrapObject>& ref : game::TrapObject::All()) {
+        const game::TrapObject* trap = ref.get();
+        if (trap == nullptr || !trap->IsAlive || !trap->gameObject().activeInHierarchy())
+            continue;
+        const engine::Vector3 local = toRunner(trap->transform().position());
+        if (local.z < kAimFrom || local.z > kFireRange)
+            continue;
+        for (int i = 0; i < kLanes; ++i) {
+            const float x = -kRoadHalfWidth + 0.1f * static_cast<float>(i);
+            if (std::fabs(x + muzzle - local.x) < kAimReach)
+                score[i] += kAimWorth;
         }
     }
     float best = current;
@@ -145,12 +174,15 @@ bool AutoplayBot::TargetAhead() {
     const game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr || runner->Ammo <= 0.f)
         return false;
-    for (engine::SceneObject* trash : Tagged(std::size(kWorth) - 1)) {
-        if (!trash->activeInHierarchy())
+    const engine::Transform::InversePoints toRunner(runner->transform());
+    for (const engine::Ref<game::TrapObject>& ref : game::TrapObject::All()) {
+        const game::TrapObject* trap = ref.get();
+        if (trap == nullptr || !trap->IsAlive || !trap->gameObject().activeInHierarchy())
             continue;
-        const engine::Vector3 local =
-            runner->transform().InverseTransformPoint(trash->transform().position());
-        if (local.z > 0.f && local.z < kFireRange)
+        const engine::Vector3 local = toRunner(trap->transform().position());
+        // On the road ahead: one beside a corner behind or beside the road is out of the
+        // bullets' way.
+        if (local.z > 0.f && local.z < kFireRange && std::fabs(local.x) < kRoadHalfWidth + 1.f)
             return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/AdOverlay.h"
+#include "game/combat/GunHolder.h"
 
 namespace engine {
 class Button;
@@ -21,11 +22,12 @@ namespace app {
 
 // Plays the whole game with the pointer as a decent player would: presses play on the start
 // screen, drags the runner toward the lane that collects the most (cash, good doors,
-// pick-ups) and clear of bad doors, pedestrians and trash, holds fire while a trash pile is
-// in range ahead, taps the timing bar when the marker is nearest `tapAt`, closes ads when
-// their close button shows, takes a video's reward, and presses next after a win or retry
-// after a loss. It reads the scene only to decide where to put the finger; everything it does
-// goes through the input and the interface, so a recording of it replays without it.
+// pick-ups) and clear of bad doors, pedestrians and trash, lines its gun up with a live trap
+// enemy in range ahead and holds fire at it while ammunition lasts (dodging its pile once
+// near), taps the timing bar when the marker is nearest `tapAt`, closes ads when their close
+// button shows, takes a video's reward, and presses next after a win or retry after a loss. It
+// reads the scene only to decide where to put the finger; everything it does goes through the input
+// and the interface, so a recording of it replays without it.
 class AutoplayBot final : public engine::InputSource {
   public:
     explicit AutoplayBot(engine::Engine& engine, float tapAt = 0.f);
@@ -71,6 +73,8 @@ class AutoplayBot final : public engine::InputSource {
     // The ad overlay outlives scene loads, so it is looked for only until found: asking every
     // object of a changed tree for it each frame cost more than the bot's whole weighing.
     engine::Ref<engine::AdOverlay> overlay_;
+    // The runner's gun, looked for while there is none.
+    engine::Ref<game::GunHolder> gun_;
     uint64_t treeVersion_ = UINT64_MAX;
 };
 

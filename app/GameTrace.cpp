@@ -102,6 +102,18 @@ void GameTrace::Anim(std::string_view name) {
     Write("anim", "\"name\":" + JsonString(name));
 }
 
+void GameTrace::Shot(std::string_view by) {
+    Write("shot", "\"by\":" + JsonString(by));
+}
+
+void GameTrace::Hit(std::string_view by, std::string_view tag) {
+    Write("hit", "\"by\":" + JsonString(by) + ",\"tag\":" + JsonString(tag));
+}
+
+void GameTrace::Death(std::string_view who, std::string_view cause) {
+    Write("death", "\"who\":" + JsonString(who) + ",\"cause\":" + JsonString(cause));
+}
+
 std::string GameTrace::TakeFirstShowing() {
     if (firstShowings_.empty())
         return {};

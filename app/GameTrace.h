@@ -35,6 +35,9 @@ class GameTrace final : public game::GameEvents {
     void Screen(std::string_view name) override;
     void Ad(std::string_view kind, std::string_view action) override;
     void Anim(std::string_view name) override;
+    void Shot(std::string_view by) override;
+    void Hit(std::string_view by, std::string_view tag) override;
+    void Death(std::string_view who, std::string_view cause) override;
 
     int wins() const { return wins_; }
     int losses() const { return losses_; }

@@ -83,7 +83,8 @@ std::string RunSummary::Json(engine::Engine& engine, int64_t frames, uint64_t se
            ",\"seed\":" + std::to_string(seed) + ",\"layout\":" + std::to_string(layout) +
            ",\"levelLength\":" + Num(levelLength) + ",\"distance\":" + Num(distance) +
            ",\"position\":[" + Num(position.x) + "," + Num(position.y) + "," + Num(position.z) +
-           "],\"maxOffset\":" + Num(maxOffset_) + Progress(engine, trace) + "}";
+           "],\"maxOffset\":" + Num(maxOffset_) + Progress(engine, trace) +
+           ",\"objects\":" + std::to_string(engine.scene().objectCount()) + "}";
 }
 
 }  // namespace app

@@ -31,7 +31,24 @@ class GameEvents {
     virtual void Ad(std::string_view /*kind*/, std::string_view /*action*/) {}
     // An animation event the game received.
     virtual void Anim(std::string_view /*name*/) {}
+    // A shot left a gun: `by` "runner" or "enemy".
+    virtual void Shot(std::string_view /*by*/) {}
+    // A shot struck something: who fired it, and the tag of the object it struck.
+    virtual void Hit(std::string_view /*by*/, std::string_view /*tag*/) {}
+    // `who` "enemy" or "runner"; `cause` "bullets", "attack", "blast", "fnaf" or "health".
+    virtual void Death(std::string_view /*who*/, std::string_view /*cause*/) {}
 };
+
+// The names the combat events use.
+namespace combat {
+inline constexpr std::string_view Runner = "runner";
+inline constexpr std::string_view Enemy = "enemy";
+inline constexpr std::string_view ByBullets = "bullets";
+inline constexpr std::string_view ByAttack = "attack";
+inline constexpr std::string_view ByBlast = "blast";
+inline constexpr std::string_view ByFnaf = "fnaf";
+inline constexpr std::string_view ByHealth = "health";
+}  // namespace combat
 
 // The sink the engine provides, or one that drops everything.
 GameEvents& Events(const engine::Engine* engine);

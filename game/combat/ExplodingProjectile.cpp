@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/GameEvents.h"
 #include "game/combat/FindTarget.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/core/Tags.h"
@@ -74,6 +75,7 @@ void ExplodingProjectile::CheckCollision(engine::Vector3 prevPos) {
     if (!world->Raycast(prevPos, way / length, hit, length, false, &gameObject()))
         return;
     transform().SetPosition(hit.point);
+    Events(*this).Hit(combat::Enemy, hit.collider->gameObject().tag());
     Effect(impactTemplate, hit.point,
            engine::Quaternion::FromToRotation(engine::Vector3::Forward(), hit.normal));
     if (!explodeOnTimer && !Missile)
@@ -87,6 +89,7 @@ void ExplodingProjectile::OnSolidContact(const engine::Contact& contact) {
         ignorePrevRotation
             ? engine::Quaternion::Identity()
             : engine::Quaternion::FromToRotation(engine::Vector3::Forward(), contact.normal);
+    Events(*this).Hit(combat::Enemy, contact.other->gameObject().tag());
     Effect(impactTemplate, contact.point, r);
     if (Missile) {
         if (engine::Collider* c = thisCollider.get())

@@ -26,7 +26,7 @@ void FinalFight::Blast() {
     Show(BombFX, true);
     if (engine::SceneObject* holder = gameObject().parent()) {
         for (TrapObject* trap : holder->GetComponentsInChildren<TrapObject>())
-            trap->Death();
+            trap->Death(combat::ByBlast);
     }
     if (Car.empty() || DestroyCar.empty())
         return;

@@ -1,5 +1,6 @@
 #include "game/combat/GunHolder.h"
 
+#include "game/GameEvents.h"
 #include "game/combat/ObjectPooler.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void GunHolder::Fire(bool /*IsEnemy*/) {
     bullet->transform().SetPositionAndRotation(muzzle->transform().position(),
                                                muzzle->transform().rotation());
     bullet->SetActive(true);
+    Events(*this).Shot(combat::Runner);
 }
 
 }  // namespace game

@@ -95,6 +95,7 @@ void TrapObject::OnTriggerContact(engine::Collider& other) {
             gauge->SetFillAmount(Health / TotalHealth);
         // Back to the runner's pool, whether the hit kills or not.
         t.SetActive(false);
+        Events(*this).Hit(combat::Runner, gameObject().tag());
         if (Health <= 0.f) {
             IsAlive = false;
             if (engine::SceneObject* pile = gameObject().parent()) {
@@ -108,17 +109,19 @@ void TrapObject::OnTriggerContact(engine::Collider& other) {
                 }
             }
             PlayOnFigure("Dying");
+            Events(*this).Death(combat::Enemy, combat::ByBullets);
             scene().Destroy(this);
             return;
         }
     }
     if (t.CompareTag(tags::FNAF))
-        Death();
+        Death(combat::ByFnaf);
 }
 
-void TrapObject::Death() {
+void TrapObject::Death(std::string_view cause) {
     IsAlive = false;
     PlayOnFigure("Dying");
+    Events(*this).Death(combat::Enemy, cause);
     scene().Destroy(this);
 }
 

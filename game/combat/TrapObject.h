@@ -5,6 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
+#include "game/GameEvents.h"
 
 namespace engine {
 class Collider;
@@ -43,7 +44,9 @@ class TrapObject : public engine::Component {
     void OnTriggerContact(engine::Collider& other) override;
 
     // The figure stays in its dying animation; the component goes, and with it all it does.
-    void Death();
+    // `cause` tells the game's event sink why: the runner's attack (the default), the final
+    // blast or "FNAF".
+    void Death(std::string_view cause = combat::ByAttack);
 
     // Every trap enemy of every live scene, for those that act on them all each frame without
     // walking the scene. Entries read null once their enemy is gone.

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/GameEvents.h"
 #include "game/combat/ObjectPooler.h"
 
 namespace game {
@@ -124,6 +125,7 @@ void projectileActor::Fire() {
     const engine::Transform& at = spawn->transform();
     shot->transform().SetPositionAndRotation(at.position(), at.rotation());
     shot->SetActive(true);
+    Events(*this).Shot(combat::Enemy);
     engine::Random& random = engine().random();
     engine::Rigidbody* body = shot->GetComponent<engine::Rigidbody>();
     if (body != nullptr)

@@ -158,7 +158,7 @@ void PlayerController::Attack(engine::SceneObject* parent) {
         if (p == nullptr)
             return;
         if (TrapObject* trap = p->GetComponentInChildren<TrapObject>())
-            trap->Death();
+            trap->Death(combat::ByAttack);
     });
 }
 
@@ -258,11 +258,13 @@ void PlayerController::Contact(engine::SceneObject& t) {
     }
     if (t.CompareTag(tags::FX)) {
         events.Contact(tags::FX);
+        events.Hit(combat::Enemy, tags::Player);
         const float before = Health;
         PlayerHealth(-1.f);
         // Health need not be whole (a med kit adds a quarter of the maximum), so a hit can step
         // over 0 without meeting it; and only the hit that spends it starts the dying.
         if (before > 0.f && Health <= 0.f) {
+            events.Death(combat::Runner, combat::ByHealth);
             if (auto* a = s.FindObjectOfType<PlayerAnimationManager>())
                 a->enableLooseAnimation();
             if (Gameplay* director = s.FindObjectOfType<Gameplay>())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,18 @@ class EventLog final : public game::GameEvents {
         Add("ad " + std::string(kind) + " " + std::string(action));
     }
     void Anim(std::string_view name) override { Add("anim " + std::string(name)); }
+    void Shot(std::string_view by) override { Add("shot " + std::string(by)); }
+    void Hit(std::string_view by, std::string_view tag) override {
+        Add("hit " + std::string(by) + " " + std::string(tag));
+    }
+    void Death(std::string_view who, std::string_view cause) override {
+        Add("death " + std::string(who) + " " + std::string(cause));
+    }
+    // Lines that start with `prefix`.
+    int CountStarting(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const auto& l) { return l.rfind(prefix, 0) == 0; }));
+    }
     int Count(const std::string& line) const {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }

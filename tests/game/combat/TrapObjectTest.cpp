@@ -1,12 +1,14 @@
 #include "game/combat/TrapObject.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/combat/CombatFixture.h"
 #include "game/combat/ExplodingProjectile.h"
+#include "game/combat/FinalFight.h"
 #include "game/combat/ForAnimationEvent.h"
 #include "game/combat/projectileActor.h"
 #include "game/ui/SaveKeys.h"
@@ -192,6 +194,54 @@ TEST(Firefight, BulletsReachTheEnemyAndItsShotsReachTheRunnerThroughThePhysics) 
     EXPECT_FALSE(enemy);                 // two bullets killed it
     for (const auto& shot : f.pool->pooledObjects)
         EXPECT_FALSE(shot->destroyed());
+    // The game tells of it all: each shot, each hit with what it struck, the death and why.
+    const auto& log = f.events;
+    EXPECT_GE(log.Count("shot runner"), 2);
+    EXPECT_GE(log.Count("shot enemy"), 1);
+    EXPECT_EQ(log.Count("hit runner Untagged"), 2);
+    EXPECT_EQ(log.Count("hit enemy Player"), static_cast<int>(20.f - f.runner().Health));
+    EXPECT_EQ(log.CountStarting("death "), 1);
+    EXPECT_EQ(log.Count("death enemy bullets"), 1);
+}
+
+TEST(Trap, EveryDeathTellsWhoDiedAndWhy) {
+    struct Case {
+        const char* line;
+        std::function<void(TrapScene&)> kill;
+    };
+    const Case cases[] = {
+        {"death enemy bullets", [](TrapScene& t) { t.BulletHit(); }},
+        {"death enemy fnaf",
+         [](TrapScene& t) {
+             engine::SceneObject& fnaf = t.f.Make("fnaf", nullptr, "FNAF");
+             t.trap->OnTriggerContact(fnaf.AddComponent<engine::SphereCollider>(1.f));
+         }},
+        {"death enemy attack",
+         [](TrapScene& t) {
+             t.f.runner().Attack(t.trap->gameObject().parent());
+             t.f.Frame(70);  // the attack lands after a second
+         }},
+        {"death enemy blast",
+         [](TrapScene& t) {
+             t.f.Make("fight", t.trap->gameObject().parent())
+                 .AddComponent<game::FinalFight>()
+                 .Blast();
+         }},
+        {"death runner health",
+         [](TrapScene& t) {
+             t.f.runner().PlayerHealth(1.f - t.f.runner().Health);
+             t.f.Touch(t.f.Make("shot", nullptr, "FX"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TrapScene t;
+        t.Build(0);
+        t.f.runner().BulletDamge = 1.f;
+        c.kill(t);
+        EXPECT_EQ(t.f.events.CountStarting("death "), 1);
+        EXPECT_EQ(t.f.events.Count(c.line), 1);
+    }
 }
 
 }  // namespace
