@@ -1,0 +1,153 @@
+#include <benchmark/benchmark.h>
+
+#include "support/alloc/CountingAllocator.h"
+
+#include <string>
+#include <vector>
+
+#include "content/Scenes.h"
+#include "engine/scene/Scene.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/combat/TrapObject.h"
+#include "game/core/Gameplay.h"
+#include "game/core/Level.h"
+#include "game/core/LevelPart.h"
+#include "game/player/PlayerController.h"
+#include "game/ui/SaveKeys.h"
+#include "game/ui/UiManager.h"
+#include "support/RunFixture.h"
+
+namespace {
+
+constexpr int kLongestLayout = 28;
+
+std::vector<RoadCreator::RoadLayout> ShippedLayouts() {
+    std::vector<std::string> errors;
+    return content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, errors);
+}
+
+int EnemiesWithin(engine::Vector3 at, float range) {
+    int n = 0;
+    for (const auto& trap : game::TrapObject::All()) {
+        if (trap.get() != nullptr && engine::Distance(trap->transform().position(), at) < range)
+            ++n;
+    }
+    return n;
+}
+
+size_t PoolEntries() {
+    const game::ObjectPooler* pool = game::ObjectPooler::SharedInstance.get();
+    if (pool == nullptr)
+        return 0;
+    size_t n = 0;
+    for (const auto* list : {&pool->pooledObjects, &pool->BulletsForPlayer, &pool->FinalBullets}) {
+        for (const auto& entry : *list)
+            n += entry.get() != nullptr && !entry->destroyed() ? 1 : 0;
+    }
+    return n;
+}
+
+int InFlight() {
+    const game::ObjectPooler* pool = game::ObjectPooler::SharedInstance.get();
+    int n = 0;
+    if (pool == nullptr)
+        return n;
+    for (const auto* list : {&pool->pooledObjects, &pool->BulletsForPlayer}) {
+        for (const auto& entry : *list)
+            n += entry.get() != nullptr && entry->activeInHierarchy() ? 1 : 0;
+    }
+    return n;
+}
+
+// Layout 28 in play, the runner held still at a chosen distance along the road (the level's
+// speed at 0), with health and ammunition that never run out. `busy`: where the most trap
+// enemies are within their range, with the fire button held; the runner's bullets do no
+// damage, so every enemy keeps firing and the bullets keep meeting them. Otherwise at the
+// start of the road, out of every enemy's range, nothing fired and every effect long gone.
+struct Standoff {
+    explicit Standoff(bool busy) : fixture(ShippedLayouts()) {
+        game::save::WriteInt(*fixture.store, game::save::CurrentLevel, kLongestLayout);
+        fixture.Load();
+        fixture.Frame();
+        game::UiManager::instance->startPlay();
+        fixture.Frame();
+        game::PlayerController& runner = *game::PlayerController::instance.get();
+        runner.TotalHealth = runner.Health = runner.TotalAmmo = runner.Ammo = 1e9f;
+        runner.BulletDamge = 0.f;
+        game::Level& level = *game::Gameplay::Instance->GetLevel();
+        float best = 2.f;
+        if (busy) {
+            int most = -1;
+            // Off a pile's own trigger, or the runner stops to attack it.
+            game::LevelPart& road = *level.CurrentPart();
+            for (float d = 10.f; d < road.Length() - 10.f; d += 1.f) {
+                const engine::Vector3 at = road.GetPointAtTime(d / road.Length());
+                const int n = EnemiesWithin(at, 20.f);
+                if (n > most && EnemiesWithin(at, 4.f) == 0) {
+                    most = n;
+                    best = d;
+                }
+            }
+        }
+        level.travelDistance = best;
+        level.speed = 0.f;
+        if (busy)
+            runner.FireButton();
+        fixture.Frame(busy ? 240 : 600);
+        enemies = EnemiesWithin(runner.transform().position(), 20.f);
+        entries = PoolEntries();
+    }
+
+    testsupport::RunFixture fixture;
+    int enemies = 0;
+    size_t entries = 0;
+};
+
+// Allocations are counted only in frames where no object is made or freed (an effect copy,
+// a pellet), the frames in which nothing is created.
+void Run(benchmark::State& state, bool busy) {
+    Standoff standoff(busy);
+    engine::Engine& engine = standoff.fixture.engine();
+    long quietAllocs = 0;
+    int64_t quietFrames = 0;
+    int64_t frames = 0;
+    int64_t flying = 0;
+    for (auto _ : state) {
+        const uint64_t tree = engine.scene().treeVersion();
+        const long before = testsupport::AllocationCount();
+        standoff.fixture.Frame();
+        const long allocs = testsupport::AllocationCount() - before;
+        if (engine.scene().treeVersion() == tree) {
+            quietAllocs += allocs;
+            ++quietFrames;
+        }
+        state.PauseTiming();
+        flying += InFlight();
+        ++frames;
+        state.ResumeTiming();
+    }
+    if (PoolEntries() != standoff.entries)
+        state.SkipWithError("a pool entry was destroyed");
+    state.counters["enemies_in_range"] = standoff.enemies;
+    state.counters["pool_entries"] = static_cast<double>(PoolEntries());
+    state.counters["shots_in_flight"] =
+        frames > 0 ? static_cast<double>(flying) / static_cast<double>(frames) : 0;
+    state.counters["quiet_frames"] =
+        frames > 0 ? static_cast<double>(quietFrames) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_quiet_frame"] =
+        quietFrames > 0 ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+}
+
+// The busiest frame of a firefight: every enemy in range firing, shots and bullets in flight.
+void BM_FirefightFrame(benchmark::State& state) {
+    Run(state, true);
+}
+BENCHMARK(BM_FirefightFrame)->Unit(benchmark::kMicrosecond);
+
+// The same level with no shot in flight.
+void BM_QuietCombatFrame(benchmark::State& state) {
+    Run(state, false);
+}
+BENCHMARK(BM_QuietCombatFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
