@@ -64,6 +64,18 @@ engine::Vector2 Centre(const engine::Button& button) {
 AutoplayBot::AutoplayBot(engine::Engine& engine, float tapAt)
     : engine_(engine), tapAt_(tapAt), fire_(engine.input().RegisterButton("Fire1")) {}
 
+const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(
+    const engine::Transform::InversePoints& toRunner) {
+    std::vector<engine::Vector3>& out = enemies_;
+    out.clear();
+    for (const engine::Ref<game::TrapObject>& ref : game::TrapObject::All()) {
+        const game::TrapObject* trap = ref.get();
+        if (trap != nullptr && trap->IsAlive && trap->gameObject().activeInHierarchy())
+            out.push_back(toRunner(trap->transform().position()));
+    }
+    return out;
+}
+
 float AutoplayBot::PickLane(float current) {
     game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr)
@@ -97,11 +109,7 @@ float AutoplayBot::PickLane(float current) {
         muzzle = toRunner(gun->ShellExtrutor->transform().position()).x -
                  body->transform().localPosition().x;
     }
-    for (const engine::Ref<game::TrapObject>& ref : game::TrapObject::All()) {
-        const game::TrapObject* trap = ref.get();
-        if (trap == nullptr || !trap->IsAlive || !trap->gameObject().activeInHierarchy())
-            continue;
-        const engine::Vector3 local = toRunner(trap->transform().position());
+    for (const engine::Vector3 local : LiveEnemies(toRunner)) {
         if (local.z < kAimFrom || local.z > kFireRange)
             continue;
         for (int i = 0; i < kLanes; ++i) {
@@ -175,11 +183,7 @@ bool AutoplayBot::TargetAhead() {
     if (runner == nullptr || runner->Ammo <= 0.f)
         return false;
     const engine::Transform::InversePoints toRunner(runner->transform());
-    for (const engine::Ref<game::TrapObject>& ref : game::TrapObject::All()) {
-        const game::TrapObject* trap = ref.get();
-        if (trap == nullptr || !trap->IsAlive || !trap->gameObject().activeInHierarchy())
-            continue;
-        const engine::Vector3 local = toRunner(trap->transform().position());
+    for (const engine::Vector3 local : LiveEnemies(toRunner)) {
         // On the road ahead: one beside a corner behind or beside the road is out of the
         // bullets' way.
         if (local.z > 0.f && local.z < kFireRange && std::fabs(local.x) < kRoadHalfWidth + 1.f)

@@ -9,6 +9,7 @@
 #include "engine/input/InputSource.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/AdOverlay.h"
 #include "game/combat/GunHolder.h"
 
@@ -45,6 +46,9 @@ class AutoplayBot final : public engine::InputSource {
     bool ClickUnderWay();
     void TapBar(float marker);
     bool TargetAhead();
+    // Where each live trap enemy stands in the runner's frame.
+    const std::vector<engine::Vector3>& LiveEnemies(
+        const engine::Transform::InversePoints& toRunner);
     // Every object with the tag, inactive ones too, in hierarchy order; gathered again only
     // when the tree changed, so a frame costs no walk of the scene.
     const std::vector<engine::SceneObject*>& Tagged(size_t slot);
@@ -75,6 +79,8 @@ class AutoplayBot final : public engine::InputSource {
     engine::Ref<engine::AdOverlay> overlay_;
     // The runner's gun, looked for while there is none.
     engine::Ref<game::GunHolder> gun_;
+    // LiveEnemies' answer, its storage kept from frame to frame.
+    std::vector<engine::Vector3> enemies_;
     uint64_t treeVersion_ = UINT64_MAX;
 };
 
