@@ -20,6 +20,7 @@
 #include "app/RunSummary.h"
 #include "app/Runtime.h"
 #include "app/ValidateLevels.h"
+#include "app/VillageRun.h"
 #include "app/WindowLoop.h"
 #include "content/Scenes.h"
 #include "engine/platform/SdlAudioDevice.h"
@@ -86,6 +87,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                        "Directory of saved progress (default $XDG_DATA_HOME/coinroad)");
     cli.add_option("--level", level, "Store this level index before the run starts");
     cli.add_flag("--autoplay", options.autoplay, "Let a bot play the whole game");
+    CLI::Option* village = cli.add_flag(
+        "--village", options.village,
+        "Walk the snow village instead of the run (with --autoplay: into house C and back)");
     std::string botTap;
     cli.add_option("--bot-tap", botTap,
                    "Marker position the bot taps the timing bar at (-0.5 to 0.5, default 0)");
@@ -100,6 +104,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         cli.add_option("--record", options.recordPath, "Write the run's input to this replay file");
     CLI::Option* replay = cli.add_option("--replay", options.replayPath, "Play back a recorded run")
                               ->excludes("--autoplay");
+    // Recordings are of runs.
+    village->excludes(record)->excludes(replay);
     cli.add_option("--ads", options.ads, "Simulated advertisements: sim or off")
         ->check(CLI::IsMember({"sim", "off"}));
     CLI::Option* screenshot = cli.add_option("--screenshot", options.screenshotPath,
@@ -291,7 +297,9 @@ int Run(const Options& options) {
         for (const std::string& p : problems)
             engine::Log::Error(p);
     }
-    content::UseBuildList(engine.scenes(), content::LaunchMode::Run, gameContent);
+    content::UseBuildList(engine.scenes(),
+                          options.village ? content::LaunchMode::Village : content::LaunchMode::Run,
+                          gameContent);
 
     GameTrace trace(engine);
     if (!options.tracePath.empty()) {
@@ -304,12 +312,13 @@ int Run(const Options& options) {
     engine.Provide<game::GameEvents>(&trace);
 
     AutoplayBot bot(engine, options.botTap);
+    VillageBot walker(engine);
     ReplaySource playback(replay);
     engine::InputSource* source = nullptr;
     if (replaying) {
         source = &playback;
     } else if (autoplay) {
-        source = &bot;
+        source = options.village ? static_cast<engine::InputSource*>(&walker) : &bot;
     }
     std::vector<PressScript::Press> presses;
     for (const Options::Press& p : options.presses)
@@ -339,7 +348,10 @@ int Run(const Options& options) {
         if (!options.shotsDir.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(options.shotsDir, ec);
-            window.afterRender = ShotTaker(engine, trace, options.shotsDir);
+            if (options.village)
+                window.afterRender = VillageShots(engine, options.shotsDir);
+            else
+                window.afterRender = ShotTaker(engine, trace, options.shotsDir);
         }
         window.screenshotPath = options.screenshotPath;
         window.fonts = fonts;
@@ -374,7 +386,9 @@ int Run(const Options& options) {
             return 2;
         }
     }
-    std::printf("%s\n", summary.Json(engine, frames, config.seed, trace).c_str());
+    const std::string line = options.village ? VillageSummaryJson(engine, frames, config.seed)
+                                             : summary.Json(engine, frames, config.seed, trace);
+    std::printf("%s\n", line.c_str());
     return 0;
 }
 

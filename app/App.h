@@ -40,6 +40,8 @@ struct Options {
     std::optional<std::string> inspectRoad;
     // Checks every level layout in a directory (empty: the shipped ones) instead of playing.
     std::optional<std::string> validateLevels;
+    // The snow village instead of the run.
+    bool village = false;
 };
 
 inline constexpr int64_t kDefaultHeadlessFrames = 600;

@@ -4,6 +4,7 @@
 
 #include "content/RunScene.h"
 #include "content/Sounds.h"
+#include "content/VillageScenes.h"
 #include "engine/Engine.h"
 #include "game/ads/EasyAdsManger.h"
 #include "game/ui/LoadingScreen.h"
@@ -58,6 +59,9 @@ void UseBuildList(engine::SceneManager& scenes, LaunchMode mode,
                 BuildLoadingScene,
                 [content](engine::Scene& scene) { BuildRunScene(scene, *content); },
             });
+            return;
+        case LaunchMode::Village:
+            scenes.SetBuildList({BuildVillageManagerScene, BuildVillageScene, BuildInteriorScene});
             return;
     }
 }

@@ -30,8 +30,9 @@ std::vector<RoadCreator::RoadLayout> LoadLevelLayouts(const std::filesystem::pat
 inline constexpr int kLevelCount = 29;
 
 // What a launch plays. The run: index 0 the loading scene, which hands over to index 1, the run
-// scene. (The village's list, 0 manager, 1 village, 2 interior, joins with its scenes.)
-enum class LaunchMode { Run };
+// scene. The village: 0 the manager's scene, which opens 1, the village, whose house doors lead
+// to 2, the interior.
+enum class LaunchMode { Run, Village };
 
 // Chooses the launch mode's build list.
 void UseBuildList(engine::SceneManager& scenes, LaunchMode mode,

@@ -49,6 +49,8 @@ TEST(CommandLine, BadOptionsStopWithOneLineAndExitCode2) {
         {{"--level", "2147483648"}, "--level must be a whole number from -2147483648 to"},
         {{"--data-dir", ""}, "--data-dir needs a path"},
         {{"--record", ""}, "--record needs a path"},
+        // Recordings are of runs.
+        {{"--village", "--record", "v.replay"}, "--village excludes --record"},
         // A replay that never ends is refused as soon as its first line is too long.
         {{"--headless", "--replay", "/dev/zero"}, "line 1 is longer than"},
     };
