@@ -48,9 +48,8 @@ bool VillageWalker::Blocked(Vector3 position) const {
     const auto* physics = engine().Find<engine::PhysicsWorld>();
     if (physics == nullptr)
         return false;
-    static thread_local std::vector<engine::Collider*> touching;
-    physics->OverlapSphere(position + Vector3{0, kBodyHeight, 0}, kBodyRadius, touching);
-    for (const engine::Collider* c : touching) {
+    physics->OverlapSphere(position + Vector3{0, kBodyHeight, 0}, kBodyRadius, touching_);
+    for (const engine::Collider* c : touching_) {
         // Its own body, and loose things it can shove, do not stop it.
         if (c->transform().IsChildOf(transform()) || c->attachedRigidbody() != nullptr)
             continue;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 class Animator;
+class Collider;
 class AudioSource;
 class Camera;
 class Image;
@@ -46,6 +49,8 @@ class VillageWalker final : public engine::Component {
 
     bool dragging_ = false;
     engine::Vector2 dragFrom_;
+    // Kept between frames so the overlap tests allocate nothing once it has grown.
+    mutable std::vector<engine::Collider*> touching_;
 };
 
 // A third-person view that trails behind the figure and looks at it. When a wall stands

@@ -199,6 +199,31 @@ engine::SceneObject& BuildPine(engine::Scene& scene, engine::Transform* parent, 
     return tree;
 }
 
+void BuildSnowman(engine::Scene& scene, Vector3 position, float yaw) {
+    engine::SceneObject& man = scene.CreateObject("snowman");
+    man.transform().SetPosition(position);
+    man.transform().SetLocalEulerAngles({0, yaw, 0});
+    man.AddComponent<engine::BoxCollider>(Vector3{1.2f, 2.f, 1.2f}, Vector3{0, 1.f, 0});
+    engine::Transform* t = &man.transform();
+    const Color coal = Color::FromBytes(30, 30, 36, 255);
+    Piece(scene, t, "base", Shape::Sphere, kSnow, {0, 0.55f, 0}, {1.25f, 1.15f, 1.25f});
+    Piece(scene, t, "middle", Shape::Sphere, kSnow, {0, 1.35f, 0}, {0.9f, 0.85f, 0.9f});
+    Piece(scene, t, "head", Shape::Sphere, kSnow, {0, 2.0f, 0}, {0.62f, 0.6f, 0.62f});
+    Piece(scene, t, "nose", Shape::Cone, Color::FromBytes(250, 130, 30, 255), {0, 2.0f, 0.42f},
+          {0.1f, 0.35f, 0.1f}, {90, 0, 0});
+    for (float x : {-0.12f, 0.12f})
+        Piece(scene, t, "eye", Shape::Sphere, coal, {x, 2.1f, 0.27f}, {0.07f, 0.07f, 0.05f});
+    for (float y : {1.2f, 1.42f, 1.64f})
+        Piece(scene, t, "button", Shape::Sphere, coal, {0, y, 0.42f}, {0.08f, 0.08f, 0.05f});
+    Piece(scene, t, "scarf", Shape::Cylinder, Color::FromBytes(220, 40, 56, 255), {0, 1.72f, 0},
+          {0.62f, 0.12f, 0.62f});
+    Piece(scene, t, "hat brim", Shape::Cylinder, coal, {0, 2.27f, 0}, {0.6f, 0.04f, 0.6f});
+    Piece(scene, t, "hat", Shape::Cylinder, coal, {0, 2.47f, 0}, {0.38f, 0.4f, 0.38f});
+    for (int side = -1; side <= 1; side += 2)
+        Piece(scene, t, "arm", Shape::Box, kBark, {0.6f * static_cast<float>(side), 1.5f, 0},
+              {0.7f, 0.05f, 0.05f}, {0, 0, 25.f * static_cast<float>(side)});
+}
+
 void BuildLamp(engine::Scene& scene, Vector3 position) {
     engine::SceneObject& lamp = scene.CreateObject("lamp");
     lamp.transform().SetPosition(position);

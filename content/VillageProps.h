@@ -50,6 +50,8 @@ void BuildDoorLeaf(engine::Scene& scene, engine::Transform& at, engine::Color wo
 // A snowy pine on a trunk collider; `lights` hangs baubles, fairy lights and a star on it.
 engine::SceneObject& BuildPine(engine::Scene& scene, engine::Transform* parent,
                                engine::Vector3 position, float size, bool lights);
+// A snowman in a top hat and scarf, facing +z, on a collider.
+void BuildSnowman(engine::Scene& scene, engine::Vector3 position, float yaw);
 // A street lamp with a warm glow.
 void BuildLamp(engine::Scene& scene, engine::Vector3 position);
 // A wrapped present about `size` across, on the object's origin.

@@ -633,6 +633,8 @@ void BuildVillageScene(engine::Scene& scene) {
     }
     for (float yaw : {0.f, 60.f, 120.f, 240.f, 300.f})
         BuildLamp(scene, OnRing(yaw, 9.f));
+    BuildSnowman(scene, {-2.5f, 0, -3.4f}, 160.f);
+    BuildSnowman(scene, {6.2f, 0, 3.f}, 235.f);
     // Pines in the gaps between the houses and all along the fence, a few outside it.
     unsigned seed = 7u;
     const auto next = [&seed] {
