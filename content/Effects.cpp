@@ -12,8 +12,10 @@
 #include "engine/scene/Scene.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/ExplodingProjectile.h"
+#include "game/combat/TrapObject.h"
 #include "game/core/AutoFalse.h"
 #include "game/core/Tags.h"
+#include "game/player/PlayerController.h"
 
 namespace content {
 
@@ -72,6 +74,52 @@ class Ballistic final : public engine::Component {
     float age_ = 0.f;
 };
 
+// Sparks where a pooled shot struck its mark. The mark takes the shot out of the air itself
+// (the runner or an enemy puts it away on contact), so the shot looks round when it is put
+// away: a mark within reach means it struck home, anything else (flying out of the fight, the
+// finish clearing the runner's bullets) leaves no spark.
+class SparkOnHit final : public engine::Component {
+  public:
+    engine::Template spark;
+    // True for enemy shots (their mark is the runner), false for the runner's bullets.
+    bool aimsAtRunner = true;
+    static constexpr float kReach = 1.6f;
+
+    void OnFrame() override { flying_ = true; }
+
+    void OnDeactivate() override {
+        // Going with its scene (or for good) is no hit.
+        if (!flying_ || destroyed())
+            return;
+        flying_ = false;
+        const Vector3 at = transform().position();
+        if (!StruckHome(at))
+            return;
+        engine::SceneObject& copy = scene().Instantiate(spark, at, transform().rotation());
+        // The emitter removes itself when done; this is its backstop.
+        scene().Destroy(&copy, 2.0);
+    }
+
+  private:
+    bool StruckHome(Vector3 at) const {
+        if (aimsAtRunner) {
+            const game::PlayerController* runner = game::PlayerController::instance.get();
+            return runner != nullptr &&
+                   engine::Distance(runner->transform().position() + Vector3{0, 1.f, 0}, at) <
+                       kReach;
+        }
+        for (const engine::Ref<game::TrapObject>& ref : game::TrapObject::All()) {
+            const game::TrapObject* t = ref.get();
+            if (t != nullptr &&
+                engine::Distance(t->transform().position() + Vector3{0, 1.f, 0}, at) < kReach)
+                return true;
+        }
+        return false;
+    }
+
+    bool flying_ = false;
+};
+
 std::shared_ptr<engine::Material> Glow(const char* name, Color color) {
     auto m = SharedAssets().Material(name, color);
     m->unlit = true;
@@ -122,9 +170,12 @@ SceneObject& Shot(engine::Scene& scene, const char* name, float radius, Color co
     PutAwayWhenFar(shot);
     // A hot core in a coloured halo: seen from far down the road.
     AddPart(scene, &shot.transform(), "core", a.sphere, Glow("fx shot core", core), {},
-            Vector3::One() * (radius * 1.6f));
-    AddPart(scene, &shot.transform(), "halo", a.sphere, Glow("fx shot halo", glow), {0, 0, -0.1f},
-            {radius * 2.4f, radius * 2.4f, radius * 4.f});
+            Vector3::One() * (radius * 2.f));
+    // See-through, so the white-hot core shows inside it; drawn out behind along the flight.
+    AddPart(scene, &shot.transform(), "halo", a.sphere,
+            Glow("fx shot halo", Color{glow.r, glow.g, glow.b, 0.5f}), {0, 0, -0.12f},
+            {radius * 3.2f, radius * 3.2f, radius * 5.5f});
+    shot.AddComponent<SparkOnHit>().spark = Impact();
     SceneObject& trail =
         Emitter(scene, &shot, "trail",
                 Trail(glow, Color{glow.r, glow.g * 0.5f, 0.1f, 0.f}, trailSize, 70.f));
@@ -144,6 +195,9 @@ engine::Template RunnerBullet() {
         bullet.AddComponent<engine::Rigidbody>().SetKinematic(true);
         bullet.AddComponent<engine::SphereCollider>(0.18f);
         PutAwayWhenFar(bullet);
+        auto& spark = bullet.AddComponent<SparkOnHit>();
+        spark.spark = Impact();
+        spark.aimsAtRunner = false;
         AddPart(scene, &bullet.transform(), "tracer", a.box,
                 Glow("fx tracer", Color::FromBytes(255, 236, 120, 255)), {}, {0.07f, 0.07f, 0.7f});
         Emitter(scene, &bullet, "trail",
@@ -155,8 +209,8 @@ engine::Template RunnerBullet() {
 
 engine::Template EnemyShot() {
     return engine::Template("EnemyShot", [](engine::Scene& scene) -> SceneObject& {
-        return Shot(scene, "EnemyShot", 0.13f, Color::FromBytes(255, 250, 220, 255),
-                    Color::FromBytes(255, 80, 40, 255), 0.16f);
+        return Shot(scene, "EnemyShot", 0.13f, Color::FromBytes(255, 240, 150, 255),
+                    Color::FromBytes(255, 110, 20, 255), 0.18f);
     });
 }
 
@@ -170,10 +224,13 @@ engine::Template FinalShot() {
 engine::Template MuzzleFlash(bool shotgun) {
     return engine::Template("MuzzleFlash", [shotgun](engine::Scene& scene) -> SceneObject& {
         EmitterSettings s = engine::ParticlePresets::MuzzleFlash();
+        // Long and big enough to catch the eye on a phone, still gone in a tenth of a second.
+        s.lifetime = {0.06f, 0.11f};
+        s.startSize = 0.34f;
         if (shotgun) {
             s.burst = 14;
             s.spreadAngle = 30.f;
-            s.startSize = 0.34f;
+            s.startSize = 0.46f;
         }
         return Emitter(scene, nullptr, "MuzzleFlash", s);
     });
@@ -212,7 +269,16 @@ engine::Template Pellet() {
 
 engine::Template Impact() {
     return engine::Template("Impact", [](engine::Scene& scene) -> SceneObject& {
-        return Emitter(scene, nullptr, "Impact", engine::ParticlePresets::Impact());
+        EmitterSettings s = engine::ParticlePresets::Impact();
+        // Hot sparks that stay bright to their end: a hit must read at a glance.
+        s.burst = 18;
+        s.lifetime = {0.15f, 0.35f};
+        s.speed = {2.f, 6.f};
+        s.startSize = 0.17f;
+        s.endSize = 0.04f;
+        s.startColor = {1.f, 0.95f, 0.6f, 1.f};
+        s.endColor = {1.f, 0.45f, 0.1f, 0.f};
+        return Emitter(scene, nullptr, "Impact", s);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/WorldImage.h"
 #include "game/combat/ForAnimationEvent.h"
 #include "game/combat/TrapObject.h"
 #include "game/combat/projectileActor.h"
@@ -47,6 +48,7 @@ class EnemyLook final : public engine::Component {
     engine::Ref<game::projectileActor> launcher;
     std::vector<engine::Ref<SceneObject>> guns;
     engine::Ref<SceneObject> gauge;
+    engine::Template puffTemplate;
 
     void OnStart() override {
         if (game::projectileActor* l = launcher.get())
@@ -66,6 +68,11 @@ class EnemyLook final : public engine::Component {
         if (!trap) {
             if (SceneObject* g = gauge.get())
                 g->SetActive(false);
+            // A burst of fire and smoke as the thug goes down.
+            SceneObject& puff =
+                scene().Instantiate(puffTemplate, transform().position() + Vector3{0, 1.1f, 0},
+                                    engine::Quaternion::Identity());
+            scene().Destroy(&puff, 3.0);
             SetEnabled(false);
         }
     }
@@ -254,6 +261,10 @@ SceneObject& BuildEnemy(engine::Scene& scene) {
     auto& bar = gauge.AddComponent<engine::Image>();
     bar.color = Color::FromBytes(235, 50, 50, 255);
     bar.fillMethod = engine::Image::FillMethod::Horizontal;
+    auto& shown = gauge.AddComponent<engine::WorldImage>();
+    shown.size = {0.9f, 0.13f};
+    shown.border = 0.035f;
+    shown.backColor = Color::FromBytes(20, 20, 28, 220);
     trap.HealthGage = &bar;
 
     auto& look = root.AddComponent<EnemyLook>();
@@ -261,6 +272,7 @@ SceneObject& BuildEnemy(engine::Scene& scene) {
     look.launcher = &launcher;
     look.guns = {engine::Ref<SceneObject>(&rifle), engine::Ref<SceneObject>(&shotgun)};
     look.gauge = &gauge;
+    look.puffTemplate = Explosion();
     return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/WorldImage.h"
 #include "engine/ui/WorldText.h"
 
 namespace engine {
@@ -49,6 +50,12 @@ void Drawables::Add(WorldText& label) {
 }
 void Drawables::Remove(WorldText& label) {
     Leave(labels_, label);
+}
+void Drawables::Add(WorldImage& image) {
+    Join(images_, image);
+}
+void Drawables::Remove(WorldImage& image) {
+    Leave(images_, image);
 }
 
 }  // namespace engine

@@ -9,10 +9,11 @@ namespace engine {
 
 class MeshRenderer;
 class Transform;
+class WorldImage;
 class WorldText;
 
-// The mesh renderers and world labels that are active and enabled, in packed lists the
-// renderer walks instead of the whole scene tree. Components join on OnActivate and leave on
+// The mesh renderers, world labels and world images that are active and enabled, in packed lists
+// the renderer walks instead of the whole scene tree. Components join on OnActivate and leave on
 // OnDeactivate (which the scene also calls the moment one is destroyed), so the lists never
 // hold one that is gone. Leaving moves the last entry into the gap: order is not kept, which
 // costs nothing since the renderer sorts what it draws. The engine owns one, reached through
@@ -34,6 +35,7 @@ class Drawables {
 
     const std::vector<Entry<MeshRenderer>>& meshes() const { return meshes_; }
     const std::vector<Entry<WorldText>>& labels() const { return labels_; }
+    const std::vector<Entry<WorldImage>>& images() const { return images_; }
 
     // The entry's local-to-world matrix, worked out again only when its transform or an
     // ancestor has changed since: most of a level stands still.
@@ -44,6 +46,8 @@ class Drawables {
     void Remove(MeshRenderer& renderer);
     void Add(WorldText& label);
     void Remove(WorldText& label);
+    void Add(WorldImage& image);
+    void Remove(WorldImage& image);
 
   private:
     static const Matrix4& Refresh(const Transform& transform, Matrix4& world, uint64_t& stamp,
@@ -55,6 +59,7 @@ class Drawables {
 
     std::vector<Entry<MeshRenderer>> meshes_;
     std::vector<Entry<WorldText>> labels_;
+    std::vector<Entry<WorldImage>> images_;
 };
 
 template <class T>

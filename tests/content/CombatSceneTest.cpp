@@ -99,7 +99,8 @@ TEST(CombatScene, ThePoolTheDressingAndAnArmedEnemyAreInTheRun) {
 }
 
 // The whole exchange on the road: the enemy opens fire once the runner is in range, the
-// runner's bullets kill it, and every flash, shell, pellet and impact is gone a few seconds on.
+// runner's bullets kill it, and every flash, shell, pellet, spark and burst is gone a few
+// seconds on, while the pool keeps every entry.
 TEST(CombatScene, TheEnemyFiresTheRunnersBulletsKillItAndTheEffectsClearAway) {
     testsupport::RunFixture run = PileAhead();
     run.Load();
@@ -119,6 +120,10 @@ TEST(CombatScene, TheEnemyFiresTheRunnersBulletsKillItAndTheEffectsClearAway) {
         run.Frame();
     EXPECT_FALSE(enemy) << "the runner's bullets did not kill the enemy";
     runner.FireOffButton();
+    // The bullet that struck it sparks, and the thug goes down in a burst.
+    run.Frame();
+    EXPECT_GE(Live(scene, "Impact"), 1);
+    EXPECT_GE(Live(scene, "Explosion"), 1);
 
     run.Frame(4 * 60);
     for (const char* effect : {"MuzzleFlash", "Shell", "Pellet", "Impact", "Explosion"})

@@ -8,6 +8,7 @@
 #include "engine/render/gl/GlResourceCache.h"
 #include "engine/render/gl/RadialFill.h"
 #include "engine/render/gl/RenderView.h"
+#include "engine/render/gl/WorldImageQuads.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldText.h"
@@ -112,6 +113,7 @@ void OverlayPass::DrawWorld(const Drawables& drawables, std::span<const Particle
         layout.anchor = w.alignment;
         painter_.World(quads_, w.text(), layout, origin, right, up, w.color, w.outlineColor);
     }
+    AddWorldImages(drawables, view, quads_);
     QuadBatch::Style style;
     style.look = QuadBatch::Look::Particle;
     for (const ParticleBuffer& b : particles) {
