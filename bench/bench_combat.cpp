@@ -121,17 +121,16 @@ void Run(benchmark::State& state, bool busy) {
             quietAllocs += allocs;
             ++quietFrames;
         }
-        state.PauseTiming();
-        flying += InFlight();
-        ++frames;
-        state.ResumeTiming();
+        // A look at the pool now and then, cheap beside a frame and no pause of the clock.
+        if (++frames % 16 == 0)
+            flying += InFlight();
     }
     if (PoolEntries() != standoff.entries)
         state.SkipWithError("a pool entry was destroyed");
     state.counters["enemies_in_range"] = standoff.enemies;
     state.counters["pool_entries"] = static_cast<double>(PoolEntries());
     state.counters["shots_in_flight"] =
-        frames > 0 ? static_cast<double>(flying) / static_cast<double>(frames) : 0;
+        frames >= 16 ? static_cast<double>(flying) / static_cast<double>(frames / 16) : 0;
     state.counters["quiet_frames"] =
         frames > 0 ? static_cast<double>(quietFrames) / static_cast<double>(frames) : 0;
     state.counters["allocs_per_quiet_frame"] =
