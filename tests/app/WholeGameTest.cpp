@@ -63,13 +63,24 @@ TEST(WholeGame, FromTheStartScreenToTheNextLevelOrARetry) {
         double credited = 0;
         int frame = -1;
         std::vector<std::string> kinds;
+        // The level's firefight, told as who fired, who was hit by whom, who died of what.
+        std::vector<std::string> fight;
         for (const auto& e : events) {
             EXPECT_GE(e["frame"].get<int>(), frame);
             frame = e["frame"];
             if (e["event"] == "credit")
                 credited += e["amount"].get<double>();
+            if (e["event"] == "shot")
+                fight.push_back("shot " + e["by"].get<std::string>());
+            if (e["event"] == "hit")
+                fight.push_back("hit by " + e["by"].get<std::string>());
+            if (e["event"] == "death")
+                fight.push_back(e["who"].get<std::string>() + " " + e["cause"].get<std::string>());
             kinds.push_back(e["event"]);
         }
+        for (const char* line : {"shot runner", "shot enemy", "hit by runner", "enemy bullets"})
+            EXPECT_NE(std::find(fight.begin(), fight.end(), line), fight.end()) << line;
+        EXPECT_GT(summary["objects"].get<int>(), 0);
         EXPECT_GT(credited, 0.0);
         EXPECT_EQ(summary["coins"].get<double>(), credited);
         std::string error;
