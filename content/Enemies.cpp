@@ -1,6 +1,9 @@
 #include "content/Enemies.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,11 @@ constexpr float kStanceYaw = 50.f;
 // reaches along it.
 constexpr Vector3 kGunRest{0.2f, 1.42f, 0.08f};
 constexpr float kMuzzle = 0.98f;
+// A right-handed hold: the right hand at the grip, the left under the fore-end.
+constexpr Vector3 kArmR{-70.f, -10.f, -30.f};
+constexpr Vector3 kArmL{-85.f, -35.f, 0.f};
+// Head and chest turned back toward the target over the leading shoulder.
+constexpr Vector3 kHead{0.f, -35.f, 0.f};
 // Shotgun pellets leave the muzzle this many degrees apart.
 constexpr float kPelletSpread = 5.f;
 
@@ -94,106 +102,124 @@ SceneObject& Joint(SceneObject& figure, const char* path) {
     return t != nullptr ? t->gameObject() : figure;
 }
 
-std::shared_ptr<engine::Material> Prop(const char* name, int r, int g, int b) {
-    return SharedAssets().Material(name, Color::FromBytes(r, g, b, 255));
+// The prop colours the enemies share with the road's props, so they draw together.
+std::shared_ptr<engine::Material> Paint(std::string_view name) {
+    struct Swatch {
+        std::string_view name;
+        uint8_t r, g, b;
+    };
+    static constexpr Swatch kSwatches[] = {
+        {"prop black", 22, 22, 28},    {"prop dark", 45, 48, 60},
+        {"prop card", 195, 155, 105},  {"prop red", 225, 40, 45},
+        {"prop olive", 75, 120, 65},   {"prop gold", 250, 205, 60},
+        {"prop white", 245, 245, 245}, {"good door sign", 120, 255, 140},
+        {"enemy hoodie", 96, 102, 110}};
+    for (const Swatch& w : kSwatches) {
+        if (w.name == name)
+            return SharedAssets().Material(std::string(name), Color::FromBytes(w.r, w.g, w.b, 255));
+    }
+    return SharedAssets().Material(std::string(name), Color::White());
 }
+
+enum class Shape { Box, Sphere, Cylinder };
+
+// One piece of a prop: a shared mesh in a shared colour, placed in the prop's own frame.
+struct Piece {
+    const char* name;
+    Shape shape;
+    std::string_view paint;
+    Vector3 at;
+    Vector3 size;
+    Vector3 euler{};
+};
+
+// An object `name` below `parent` made of the pieces.
+SceneObject& Prop(engine::Scene& scene, SceneObject& parent, const char* name,
+                  std::initializer_list<Piece> pieces) {
+    Assets& a = SharedAssets();
+    SceneObject& prop = Holder(scene, parent, name, {});
+    for (const Piece& p : pieces) {
+        const engine::SharedMesh& mesh = p.shape == Shape::Box      ? a.box
+                                         : p.shape == Shape::Sphere ? a.sphere
+                                                                    : a.cylinder;
+        AddPart(scene, &prop.transform(), p.name, mesh, Paint(p.paint), p.at, p.size)
+            .transform()
+            .SetLocalEulerAngles(p.euler);
+    }
+    return prop;
+}
+
+// A cylinder lies along the gun when turned onto the z axis.
+constexpr Vector3 kAlongZ{90.f, 0, 0};
 
 SceneObject& Rifle(engine::Scene& scene, SceneObject& gun) {
-    Assets& a = SharedAssets();
-    auto metal = Prop("prop black", 22, 22, 28);
-    auto wood = Prop("prop card", 195, 155, 105);
-    SceneObject& rifle = Holder(scene, gun, "rifle", {});
-    engine::Transform* r = &rifle.transform();
-    AddPart(scene, r, "stock", a.box, wood, {0, -0.03f, 0.02f}, {0.07f, 0.14f, 0.3f});
-    AddPart(scene, r, "receiver", a.box, metal, {0, 0, 0.36f}, {0.08f, 0.12f, 0.44f});
-    AddPart(scene, r, "magazine", a.box, metal, {0, -0.15f, 0.38f}, {0.06f, 0.2f, 0.09f})
-        .transform()
-        .SetLocalEulerAngles({15.f, 0, 0});
-    AddPart(scene, r, "barrel", a.cylinder, metal, {0, 0.01f, 0.78f}, {0.04f, 0.4f, 0.04f})
-        .transform()
-        .SetLocalEulerAngles({90.f, 0, 0});
-    AddPart(scene, r, "sight", a.box, metal, {0, 0.09f, 0.3f}, {0.03f, 0.06f, 0.12f});
-    return rifle;
+    return Prop(scene, gun, "rifle",
+                {{"stock", Shape::Box, "prop card", {0, -0.03f, 0.02f}, {0.07f, 0.14f, 0.3f}},
+                 {"receiver", Shape::Box, "prop black", {0, 0, 0.36f}, {0.08f, 0.12f, 0.44f}},
+                 {"magazine",
+                  Shape::Box,
+                  "prop black",
+                  {0, -0.15f, 0.38f},
+                  {0.06f, 0.2f, 0.09f},
+                  {15.f, 0, 0}},
+                 {"barrel",
+                  Shape::Cylinder,
+                  "prop black",
+                  {0, 0.01f, 0.78f},
+                  {0.04f, 0.4f, 0.04f},
+                  kAlongZ},
+                 {"sight", Shape::Box, "prop black", {0, 0.09f, 0.3f}, {0.03f, 0.06f, 0.12f}}});
 }
 
+// A fat barrel and a wooden pump under it: the other gun at a glance.
 SceneObject& Shotgun(engine::Scene& scene, SceneObject& gun) {
-    Assets& a = SharedAssets();
-    auto metal = Prop("prop black", 22, 22, 28);
-    auto wood = Prop("prop card", 195, 155, 105);
-    SceneObject& shotgun = Holder(scene, gun, "shotgun", {});
-    engine::Transform* s = &shotgun.transform();
-    AddPart(scene, s, "stock", a.box, wood, {0, -0.04f, 0.02f}, {0.08f, 0.16f, 0.32f});
-    AddPart(scene, s, "receiver", a.box, metal, {0, 0, 0.3f}, {0.09f, 0.12f, 0.34f});
-    // A fat barrel and a wooden pump under it: the other gun at a glance.
-    AddPart(scene, s, "barrel", a.cylinder, metal, {0, 0.02f, 0.72f}, {0.075f, 0.52f, 0.075f})
-        .transform()
-        .SetLocalEulerAngles({90.f, 0, 0});
-    AddPart(scene, s, "pump", a.box, wood, {0, -0.07f, 0.66f}, {0.1f, 0.08f, 0.22f});
-    return shotgun;
+    return Prop(scene, gun, "shotgun",
+                {{"stock", Shape::Box, "prop card", {0, -0.04f, 0.02f}, {0.08f, 0.16f, 0.32f}},
+                 {"receiver", Shape::Box, "prop black", {0, 0, 0.3f}, {0.09f, 0.12f, 0.34f}},
+                 {"barrel",
+                  Shape::Cylinder,
+                  "prop black",
+                  {0, 0.02f, 0.72f},
+                  {0.075f, 0.52f, 0.075f},
+                  kAlongZ},
+                 {"pump", Shape::Box, "prop card", {0, -0.07f, 0.66f}, {0.1f, 0.08f, 0.22f}}});
 }
 
 // Three cloths over a dark base shirt: a hoodie with its hood up, a tactical vest, a leather
 // jacket.
 std::vector<engine::Ref<SceneObject>> Cloths(engine::Scene& scene, SceneObject& figure) {
-    Assets& a = SharedAssets();
     SceneObject& torso = Joint(figure, "torso");
-    std::vector<engine::Ref<SceneObject>> cloths;
-
-    SceneObject& hoodie = Holder(scene, torso, "hoodie", {});
-    auto fleece = Prop("enemy hoodie", 96, 102, 110);
-    AddPart(scene, &hoodie.transform(), "body", a.box, fleece, {0, 0.27f, 0}, {0.5f, 0.58f, 0.3f});
-    AddPart(scene, &hoodie.transform(), "pocket", a.box, Prop("prop dark", 45, 48, 60),
-            {0, 0.1f, 0.15f}, {0.3f, 0.12f, 0.02f});
-    AddPart(scene, &hoodie.transform(), "hood", a.sphere, fleece, {0, 0.74f, -0.06f},
-            {0.42f, 0.44f, 0.42f});
-    cloths.emplace_back(&hoodie);
-
-    SceneObject& vest = Holder(scene, torso, "vest", {});
-    AddPart(scene, &vest.transform(), "plate", a.box, Prop("prop olive", 75, 120, 65), {0, 0.3f, 0},
-            {0.5f, 0.46f, 0.3f});
-    for (float x : {-0.13f, 0.f, 0.13f}) {
-        AddPart(scene, &vest.transform(), "pouch", a.box, Prop("prop card", 195, 155, 105),
-                {x, 0.16f, 0.16f}, {0.1f, 0.11f, 0.04f});
-    }
-    cloths.emplace_back(&vest);
-
-    SceneObject& jacket = Holder(scene, torso, "jacket", {});
-    auto leather = Prop("prop black", 22, 22, 28);
-    AddPart(scene, &jacket.transform(), "body", a.box, leather, {0, 0.27f, 0}, {0.5f, 0.58f, 0.3f});
-    AddPart(scene, &jacket.transform(), "collar", a.box, leather, {0, 0.56f, 0},
-            {0.38f, 0.08f, 0.32f});
-    AddPart(scene, &jacket.transform(), "zip", a.box, Prop("prop gold", 250, 205, 60),
-            {0, 0.27f, 0.152f}, {0.02f, 0.5f, 0.01f});
-    cloths.emplace_back(&jacket);
-    return cloths;
+    const Vector3 chest{0.5f, 0.58f, 0.3f};
+    return {
+        &Prop(scene, torso, "hoodie",
+              {{"body", Shape::Box, "enemy hoodie", {0, 0.27f, 0}, chest},
+               {"pocket", Shape::Box, "prop dark", {0, 0.1f, 0.15f}, {0.3f, 0.12f, 0.02f}},
+               {"hood", Shape::Sphere, "enemy hoodie", {0, 0.74f, -0.06f}, {0.42f, 0.44f, 0.42f}}}),
+        &Prop(scene, torso, "vest",
+              {{"plate", Shape::Box, "prop olive", {0, 0.3f, 0}, {0.5f, 0.46f, 0.3f}},
+               {"pouch", Shape::Box, "prop card", {-0.13f, 0.16f, 0.16f}, {0.1f, 0.11f, 0.04f}},
+               {"pouch", Shape::Box, "prop card", {0, 0.16f, 0.16f}, {0.1f, 0.11f, 0.04f}},
+               {"pouch", Shape::Box, "prop card", {0.13f, 0.16f, 0.16f}, {0.1f, 0.11f, 0.04f}}}),
+        &Prop(scene, torso, "jacket",
+              {{"body", Shape::Box, "prop black", {0, 0.27f, 0}, chest},
+               {"collar", Shape::Box, "prop black", {0, 0.56f, 0}, {0.38f, 0.08f, 0.32f}},
+               {"zip", Shape::Box, "prop gold", {0, 0.27f, 0.152f}, {0.02f, 0.5f, 0.01f}}}),
+    };
 }
 
 // Three hats that also sit together: a headwrap, a beanie over it, a cap on top.
 std::vector<engine::Ref<SceneObject>> Hats(engine::Scene& scene, SceneObject& figure) {
-    Assets& a = SharedAssets();
     SceneObject& head = Joint(figure, "torso/head");
-    std::vector<engine::Ref<SceneObject>> hats;
-
-    SceneObject& wrap = Holder(scene, head, "headwrap", {});
-    auto red = Prop("prop red", 225, 40, 45);
-    AddPart(scene, &wrap.transform(), "band", a.cylinder, red, {0, 0.17f, -0.01f},
-            {0.35f, 0.08f, 0.35f});
-    AddPart(scene, &wrap.transform(), "knot", a.box, red, {0.04f, 0.1f, -0.18f},
-            {0.06f, 0.16f, 0.03f});
-    hats.emplace_back(&wrap);
-
-    SceneObject& beanie = Holder(scene, head, "beanie", {});
-    AddPart(scene, &beanie.transform(), "knit", a.sphere, Prop("prop dark", 45, 48, 60),
-            {0, 0.2f, -0.02f}, {0.36f, 0.24f, 0.36f});
-    hats.emplace_back(&beanie);
-
-    SceneObject& cap = Holder(scene, head, "cap", {});
-    auto olive = Prop("prop olive", 75, 120, 65);
-    AddPart(scene, &cap.transform(), "crown", a.sphere, olive, {0, 0.23f, -0.01f},
-            {0.36f, 0.2f, 0.36f});
-    AddPart(scene, &cap.transform(), "brim", a.box, olive, {0, 0.22f, 0.19f}, {0.3f, 0.03f, 0.2f});
-    hats.emplace_back(&cap);
-    return hats;
+    return {
+        &Prop(scene, head, "headwrap",
+              {{"band", Shape::Cylinder, "prop red", {0, 0.17f, -0.01f}, {0.35f, 0.08f, 0.35f}},
+               {"knot", Shape::Box, "prop red", {0.04f, 0.1f, -0.18f}, {0.06f, 0.16f, 0.03f}}}),
+        &Prop(scene, head, "beanie",
+              {{"knit", Shape::Sphere, "prop dark", {0, 0.2f, -0.02f}, {0.36f, 0.24f, 0.36f}}}),
+        &Prop(scene, head, "cap",
+              {{"crown", Shape::Sphere, "prop olive", {0, 0.23f, -0.01f}, {0.36f, 0.2f, 0.36f}},
+               {"brim", Shape::Box, "prop olive", {0, 0.22f, 0.19f}, {0.3f, 0.03f, 0.2f}}}),
+    };
 }
 
 game::projectileActor::projectile Kind(std::string name, bool shotgun) {
@@ -229,11 +255,14 @@ SceneObject& BuildEnemy(engine::Scene& scene) {
     figure.transform().SetLocalEulerAngles({0, kStanceYaw, 0});
     trap.Enemy = &figure;
     // A red bandana over the mouth and nose: the thugs' mark, never the runner's.
-    AddPart(scene, &Joint(figure, "torso/head").transform(), "mask", SharedAssets().sphere,
-            Prop("prop red", 225, 40, 45), {0, 0.03f, 0.03f}, {0.335f, 0.17f, 0.31f});
+    Prop(scene, Joint(figure, "torso/head"), "mask",
+         {{"bandana", Shape::Sphere, "prop red", {0, 0.03f, 0.03f}, {0.335f, 0.17f, 0.31f}}});
     trap.Cloth = Cloths(scene, figure);
     trap.Hat = Hats(scene, figure);
 
+    Joint(figure, "torso/armR").transform().SetLocalEulerAngles(kArmR);
+    Joint(figure, "torso/armL").transform().SetLocalEulerAngles(kArmL);
+    Joint(figure, "torso/head").transform().SetLocalEulerAngles(kHead);
     SceneObject& gun = Holder(scene, figure, "gun", kGunRest, {0, -kStanceYaw, 0});
     trap.Gun = &gun;
     SceneObject& rifle = Rifle(scene, gun);
@@ -276,24 +305,17 @@ SceneObject& BuildEnemy(engine::Scene& scene) {
     return root;
 }
 
-// A right-handed hold: the right hand at the grip, the left under the fore-end.
-constexpr Vector3 kArmR{-70.f, -10.f, -30.f};
-constexpr Vector3 kArmL{-85.f, -35.f, 0.f};
-// Head and chest turned back toward the target over the leading shoulder.
-constexpr Vector3 kHead{0.f, -35.f, 0.f};
-
 }  // namespace
 
 std::shared_ptr<const engine::AnimatorController> EnemyController() {
     static const auto controller = [] {
+        // Only the sway moves: the hold is the figure's built pose, and every clip that moves
+        // the arms or the gun ends back in it. Dozens of guards idle at once.
         auto idle = engine::AnimationClip::Make(
             "Rifle Idle", 2.f, true,
             {Track::Rotation("torso", {{0, {0, 0, 0}}, {1.f, {2, 3, 0}}, {2.f, {0, 0, 0}}}),
              Track::Rotation("torso/head",
-                             {{0, kHead}, {1.f, kHead + Vector3{3, 4, 0}}, {2.f, kHead}}),
-             Track::Rotation("torso/armR", {{0, kArmR}, {2.f, kArmR}}),
-             Track::Rotation("torso/armL", {{0, kArmL}, {2.f, kArmL}}),
-             Track::Position("gun", {{0, kGunRest}, {2.f, kGunRest}})});
+                             {{0, kHead}, {1.f, kHead + Vector3{3, 4, 0}}, {2.f, kHead}})});
         // Back along the barrel and up a touch, then home again before the next shot.
         const Vector3 kick = kGunRest + Vector3{0.05f, 0.03f, -0.045f};
         auto gunplay = engine::AnimationClip::Make(
@@ -333,41 +355,35 @@ engine::Template TrapEnemy() {
 
 engine::Template GoodDoorMarker() {
     return engine::Template("GoodDoorMarker", [](engine::Scene& scene) -> SceneObject& {
-        Assets& a = SharedAssets();
         SceneObject& sign = scene.CreateObject("GoodDoorMarker");
-        engine::Transform* s = &sign.transform();
-        AddPart(scene, s, "coin", a.cylinder, Prop("prop gold", 250, 205, 60), {0, 1.05f, 0},
-                {0.8f, 0.08f, 0.8f})
-            .transform()
-            .SetLocalEulerAngles({90.f, 0, 0});
-        auto green = Prop("good door sign", 120, 255, 140);
-        for (float z : {-0.06f, 0.06f}) {
-            AddPart(scene, s, "plus", a.box, green, {0, 1.05f, z}, {0.46f, 0.13f, 0.03f});
-            AddPart(scene, s, "plus", a.box, green, {0, 1.05f, z}, {0.13f, 0.46f, 0.03f});
-        }
+        const Vector3 bar{0.46f, 0.13f, 0.03f};
+        const Vector3 post{0.13f, 0.46f, 0.03f};
+        Prop(scene, sign, "coin",
+             {{"coin", Shape::Cylinder, "prop gold", {0, 1.05f, 0}, {0.8f, 0.08f, 0.8f}, kAlongZ},
+              {"plus", Shape::Box, "good door sign", {0, 1.05f, 0.06f}, bar},
+              {"plus", Shape::Box, "good door sign", {0, 1.05f, 0.06f}, post},
+              {"plus", Shape::Box, "good door sign", {0, 1.05f, -0.06f}, bar},
+              {"plus", Shape::Box, "good door sign", {0, 1.05f, -0.06f}, post}});
         return sign;
     });
 }
 
 engine::Template BadDoorMarker() {
     return engine::Template("BadDoorMarker", [](engine::Scene& scene) -> SceneObject& {
-        Assets& a = SharedAssets();
         SceneObject& sign = scene.CreateObject("BadDoorMarker");
-        engine::Transform* s = &sign.transform();
-        AddPart(scene, s, "plate", a.cylinder, Prop("prop red", 225, 40, 45), {0, 1.05f, -0.04f},
-                {0.95f, 0.05f, 0.95f})
-            .transform()
-            .SetLocalEulerAngles({90.f, 0, 0});
-        auto bone = Prop("prop white", 245, 245, 245);
-        auto black = Prop("prop black", 22, 22, 28);
-        AddPart(scene, s, "skull", a.sphere, bone, {0, 1.13f, 0.05f}, {0.42f, 0.38f, 0.2f});
-        for (float x : {-0.08f, 0.08f})
-            AddPart(scene, s, "eye", a.sphere, black, {x, 1.14f, 0.14f}, {0.1f, 0.1f, 0.06f});
-        for (float turn : {-35.f, 35.f}) {
-            AddPart(scene, s, "bone", a.box, bone, {0, 0.86f, 0.04f}, {0.62f, 0.08f, 0.04f})
-                .transform()
-                .SetLocalEulerAngles({0, 0, turn});
-        }
+        const Vector3 bone{0.62f, 0.08f, 0.04f};
+        Prop(scene, sign, "skull",
+             {{"plate",
+               Shape::Cylinder,
+               "prop red",
+               {0, 1.05f, -0.04f},
+               {0.95f, 0.05f, 0.95f},
+               kAlongZ},
+              {"skull", Shape::Sphere, "prop white", {0, 1.13f, 0.05f}, {0.42f, 0.38f, 0.2f}},
+              {"eye", Shape::Sphere, "prop black", {-0.08f, 1.14f, 0.14f}, {0.1f, 0.1f, 0.06f}},
+              {"eye", Shape::Sphere, "prop black", {0.08f, 1.14f, 0.14f}, {0.1f, 0.1f, 0.06f}},
+              {"bone", Shape::Box, "prop white", {0, 0.86f, 0.04f}, bone, {0, 0, -35.f}},
+              {"bone", Shape::Box, "prop white", {0, 0.86f, 0.04f}, bone, {0, 0, 35.f}}});
         return sign;
     });
 }
