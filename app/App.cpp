@@ -198,7 +198,8 @@ std::unique_ptr<engine::KeyValueStore> OpenStore(const Options& options) {
 }
 
 // --shots: the first showing of each screen, once it has settled and no ad covers it (the
-// run's a few seconds in, so the picture shows play).
+// run's a few seconds in, so the picture shows play). The shop shows when the shop button is
+// pressed (--press ShopBtn@FRAME).
 class ShotTaker {
   public:
     ShotTaker(engine::Engine& engine, GameTrace& trace, std::string dir)
@@ -207,7 +208,8 @@ class ShotTaker {
     bool operator()(int width, int height) {
         if (pending_.empty()) {
             pending_ = trace_.TakeFirstShowing();
-            wait_ = pending_ == "run" ? 150 : 1;
+            // The shop's model settles into its sway first.
+            wait_ = pending_ == "run" ? 150 : pending_ == "shop" ? 30 : 1;
         }
         if (pending_.empty())
             return true;

@@ -83,6 +83,15 @@ void GameTrace::Ammo(float value) {
     Write("ammo", "\"value\":" + Number(value));
 }
 
+void GameTrace::Purchase(std::string_view key, float price, float balance) {
+    Write("purchase", "\"key\":" + JsonString(key) + ",\"price\":" + Number(price) +
+                          ",\"balance\":" + Number(balance));
+}
+
+void GameTrace::Equip(std::string_view key, int index) {
+    Write("equip", "\"key\":" + JsonString(key) + ",\"index\":" + std::to_string(index));
+}
+
 void GameTrace::Screen(std::string_view name) {
     screen_ = std::string(name);
     if (name == "won")

@@ -32,6 +32,8 @@ class GameTrace final : public game::GameEvents {
     void Credit(float amount, float balance) override;
     void Health(float value) override;
     void Ammo(float value) override;
+    void Purchase(std::string_view key, float price, float balance) override;
+    void Equip(std::string_view key, int index) override;
     void Screen(std::string_view name) override;
     void Ad(std::string_view kind, std::string_view action) override;
     void Anim(std::string_view name) override;

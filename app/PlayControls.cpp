@@ -67,6 +67,13 @@ void DesktopKeys::LateFrame(float) {
         return;
     using Screen = game::UiManager::Screen;
     content::PausePanel* pause = keys->pause.get();
+    // Escape also leaves the shop, by its back button.
+    if (input.GetKeyDown(engine::Key::Escape)) {
+        if (engine::Button* back = keys->Find("ShopExit")) {
+            back->Click();
+            return;
+        }
+    }
     if (input.GetKeyDown(engine::Key::Escape) && pause != nullptr) {
         if (pause->shown())
             pause->Resume();

@@ -33,7 +33,8 @@ class PressScript final : public engine::InputSource {
 };
 
 // The desktop's keys, read while the window has focus: Space taps the timing bar, Enter
-// presses the current screen's main button, Escape pauses the run (and resumes it), M mutes
+// presses the current screen's main button, Escape pauses the run (and resumes it) or leaves
+// the shop, M mutes
 // every sound. Ctrl holds the fire button through the "Fire1" input the fire button reads.
 // Registered as a system, and it runs while the game is paused so Escape can resume it.
 class DesktopKeys final : public engine::EngineSystem {

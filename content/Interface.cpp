@@ -26,6 +26,35 @@
 
 namespace content {
 
+engine::UiTextStyle Caption(float size, engine::Color color) {
+    return engine::UiTextStyle(size, color).Outlined(engine::Color::FromBytes(24, 26, 44, 255));
+}
+
+engine::Button& Bind(engine::Button& button, const char* operation) {
+    button.gameObject().AddComponent<ButtonOperation>().operation = operation;
+    return button;
+}
+
+engine::Button& PillButton(engine::UiBuilder& ui, engine::SceneObject& parent, const char* name,
+                           const engine::UiPlace& place, engine::Color color, const char* caption,
+                           float size) {
+    engine::Button& button = ui.AddButton(parent, name, place, color, caption, Caption(size));
+    if (auto* image = button.GetComponent<engine::Image>())
+        image->sprite = SharedUiArt().pill;
+    return button;
+}
+
+engine::Image& CoinIcon(engine::UiBuilder& ui, engine::SceneObject& parent,
+                        const engine::UiPlace& place, float size) {
+    engine::Image& coin =
+        ui.AddImage(parent, "coin", place, engine::Color::FromBytes(255, 206, 60, 255));
+    coin.sprite = SharedUiArt().disc;
+    coin.raycastTarget = false;
+    ui.AddLabel(coin.gameObject(), "sign", engine::UiPlace::Fill(), "$",
+                Caption(size * 0.68f, engine::Color::FromBytes(150, 100, 0, 255)));
+    return coin;
+}
+
 namespace {
 
 using engine::Color;
@@ -45,10 +74,6 @@ const Color kPurple = Color::FromBytes(150, 90, 230, 255);
 const Color kNavy = Color::FromBytes(34, 40, 74, 240);
 const Color kDim = Color(0.f, 0.f, 0.f, 0.55f);
 const Color kTrack = Color(0.08f, 0.09f, 0.16f, 0.7f);
-
-UiTextStyle Caption(float size, Color color = Color::White()) {
-    return UiTextStyle(size, color).Outlined(kInk);
-}
 
 // The marker's local x is what the bar reads; this puts it on screen along the bar.
 class MarkerFollow final : public engine::Component {
@@ -130,19 +155,6 @@ std::function<void()> Call(game::UiManager& manager, void (game::UiManager::*ope
     };
 }
 
-engine::Button& Bind(engine::Button& button, const char* operation) {
-    button.gameObject().AddComponent<ButtonOperation>().operation = operation;
-    return button;
-}
-
-engine::Button& PillButton(engine::UiBuilder& ui, engine::SceneObject& parent, const char* name,
-                           const UiPlace& place, Color color, const char* caption, float size) {
-    engine::Button& button = ui.AddButton(parent, name, place, color, caption, Caption(size));
-    if (auto* image = button.GetComponent<engine::Image>())
-        image->sprite = SharedUiArt().pill;
-    return button;
-}
-
 engine::SceneObject& Dialog(engine::UiBuilder& ui, engine::SceneObject& parent, const char* name,
                             Vector2 size, Vector2 at) {
     engine::SceneObject& screen = ui.Panel(parent, name, UiPlace::Fill());
@@ -183,15 +195,10 @@ void BuildStart(engine::UiBuilder& ui, engine::SceneObject& root, game::UiManage
              "PlayRewardVideo");
     ui.AddLabel(video.gameObject(), "ad tag", UiPlace::At({0.f, 1.f}, {60, 30}, {-4, 8}), "AD",
                 Caption(24, kGold));
-    // The shop has no showroom yet: its place on the screen is kept, greyed out, so the layout
-    // does not shift when it opens.
     engine::Button& shop =
         Bind(PillButton(ui, start, "shop", UiPlace::At({0.5f, 0.f}, {190, 90}, {-220, 175}),
                         kOrange, "SHOP", 40),
              "ShopBtn");
-    shop.SetInteractable(false);
-    ui.AddLabel(shop.gameObject(), "soon", UiPlace::At({0.5f, 1.f}, {150, 30}, {0, 14}), "soon",
-                Caption(24, kGold));
     engine::Button& rate =
         Bind(PillButton(ui, start, "rate", UiPlace::At({0.5f, 0.f}, {190, 90}, {0, 175}), kGold,
                         "RATE", 40),
@@ -449,11 +456,7 @@ InterfaceParts BuildInterface(engine::Scene& scene, engine::SceneObject& mainCam
     engine::Image& purse =
         ui.AddImage(root, "purse", UiPlace::At({1.f, 1.f}, {230, 72}, {-20, -24}), kTrack);
     purse.sprite = SharedUiArt().pill;
-    engine::Image& coin =
-        ui.AddImage(purse.gameObject(), "coin", UiPlace::At({0.f, 0.5f}, {56, 56}, {8, 0}), kGold);
-    coin.sprite = SharedUiArt().disc;
-    ui.AddLabel(coin.gameObject(), "sign", UiPlace::Fill(), "$",
-                Caption(38, Color::FromBytes(150, 100, 0, 255)));
+    CoinIcon(ui, purse.gameObject(), UiPlace::At({0.f, 0.5f}, {56, 56}, {8, 0}), 56);
     manager.CoinText =
         &ui.AddLabel(purse.gameObject(), "CoinText",
                      UiPlace::Span({0.f, 0.f}, {1.f, 1.f}, {-80, 0}, {30, 0}), "0", Caption(42));

@@ -3,8 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/draw/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/UiBuilder.h"
 
 namespace engine {
 class Button;
@@ -27,6 +29,16 @@ class ButtonOperation final : public engine::Component {
   public:
     std::string operation;
 };
+
+// The house style of the screens' widgets: outlined captions, round-ended buttons bound to
+// the operation they call, and the gold coin that stands beside every amount of coins.
+engine::UiTextStyle Caption(float size, engine::Color color = engine::Color::White());
+engine::Button& Bind(engine::Button& button, const char* operation);
+engine::Button& PillButton(engine::UiBuilder& ui, engine::SceneObject& parent, const char* name,
+                           const engine::UiPlace& place, engine::Color color, const char* caption,
+                           float size);
+engine::Image& CoinIcon(engine::UiBuilder& ui, engine::SceneObject& parent,
+                        const engine::UiPlace& place, float size);
 
 // The small panel Escape brings up during a run: the game stands still under it.
 class PausePanel final : public engine::Component {

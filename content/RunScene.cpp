@@ -12,6 +12,7 @@
 #include "content/Runner.h"
 #include "content/Scenery.h"
 #include "content/Scenes.h"
+#include "content/ShopScreen.h"
 #include "content/Sounds.h"
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
@@ -199,6 +200,7 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     auto& soundManager = sounds.AddComponent<game::SoundManger>();
     const InterfaceParts ui = BuildInterface(scene, camera.gameObject(), *runnerParts.gaugeAnchor);
     ladder.statusfill = ui.statusFill;
+    BuildShop(scene, *ui.manager);
     soundManager.Cash = GameSounds().Get("coin");
     soundManager.Trash = GameSounds().Get("hurt");
     soundManager.Win = GameSounds().Get("win");

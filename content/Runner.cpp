@@ -8,11 +8,13 @@
 
 #include "content/Assets.h"
 #include "content/Figures.h"
+#include "content/ShopWardrobe.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/WorldText.h"
+#include "game/ui/PlayerOutfit.h"
 
 namespace content {
 
@@ -22,14 +24,20 @@ using engine::Color;
 using engine::Vector3;
 
 // Puts on what the runner can afford: reads "Rich" from the animator beside it and shows the
-// clothes of that level. It only acts when the value changes, so a steady run costs a float read.
+// clothes of that level. A cloth or hat bought in the shop takes the place of the ladder's own
+// pieces of that kind (item 0 of each list is the ladder's look); the ladder's accessories and
+// its run stay with any outfit. It only acts when one of those changes, so a steady run costs
+// a few reads.
 class RichLook final : public engine::Component {
   public:
+    // What a ladder piece gives way to: a bought cloth, a bought hat, or nothing.
+    enum class Slot : uint8_t { Accessory, Top, Head };
     struct Piece {
         engine::Ref<engine::SceneObject> object;
         // Worn while "Rich" is at least `from` and below `until`.
         float from = 0.f;
         float until = 2.f;
+        Slot slot = Slot::Accessory;
     };
     // The colour from the last stop at or below "Rich"; the first stop is the poorest look.
     struct Tint {
@@ -39,16 +47,25 @@ class RichLook final : public engine::Component {
     std::vector<Piece> pieces;
     std::vector<Tint> tints;
 
-    void OnStart() override { animator_ = GetComponent<engine::Animator>(); }
+    void OnStart() override {
+        animator_ = GetComponent<engine::Animator>();
+        outfit_ = GetComponent<game::PlayerOutfit>();
+    }
     void OnFrame() override {
         const engine::Animator* animator = animator_.get();
         const float rich = animator != nullptr ? animator->GetFloat("Rich") : 0.f;
-        if (rich == shown_)
+        const game::PlayerOutfit* outfit = outfit_.get();
+        const bool cloth = outfit != nullptr && outfit->ClothNumber != 0;
+        const bool hat = outfit != nullptr && outfit->HatNumber != 0;
+        if (rich == shown_ && cloth == cloth_ && hat == hat_)
             return;
         shown_ = rich;
+        cloth_ = cloth;
+        hat_ = hat;
         for (Piece& p : pieces) {
+            const bool replaced = (p.slot == Slot::Top && cloth) || (p.slot == Slot::Head && hat);
             if (engine::SceneObject* o = p.object.get())
-                o->SetActive(rich >= p.from - 1e-4f && rich < p.until - 1e-4f);
+                o->SetActive(!replaced && rich >= p.from - 1e-4f && rich < p.until - 1e-4f);
         }
         for (Tint& t : tints) {
             for (const auto& [at, color] : t.stops) {
@@ -60,7 +77,10 @@ class RichLook final : public engine::Component {
 
   private:
     engine::Ref<engine::Animator> animator_;
+    engine::Ref<game::PlayerOutfit> outfit_;
     float shown_ = -1.f;
+    bool cloth_ = false;
+    bool hat_ = false;
 };
 
 engine::SceneObject& Part(engine::Scene& scene, engine::SceneObject& body, const char* joint,
@@ -109,8 +129,10 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
         {Own(body, {"shoe"}, "runner shoes"),
          {{0.f, Color::FromBytes(120, 110, 100, 255)}, {0.5f, Color::FromBytes(15, 15, 18, 255)}}});
 
-    const auto piece = [&](engine::SceneObject& o, float from, float until = 2.f) {
-        look.pieces.push_back({engine::Ref<engine::SceneObject>(&o), from, until});
+    using Slot = RichLook::Slot;
+    const auto piece = [&](engine::SceneObject& o, float from, float until = 2.f,
+                           Slot slot = Slot::Top) {
+        look.pieces.push_back({engine::Ref<engine::SceneObject>(&o), from, until, slot});
     };
     // Rung 0: a torn tee with patches on the back, and a grubby beanie.
     auto patch = a.Material("runner rag", Color::FromBytes(105, 90, 75, 255));
@@ -123,7 +145,7 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
     auto beanie = a.Material("runner rag", Color::FromBytes(105, 90, 75, 255));
     piece(Part(scene, body, "torso/head", "beanie", a.sphere, beanie, {0, 0.2f, -0.02f},
                {0.34f, 0.22f, 0.34f}),
-          0.f, 0.4f);
+          0.f, 0.4f, Slot::Head);
     // From rung 3 up: a red tie and a white collar.
     auto white = a.Material("prop white", Color::FromBytes(245, 245, 245, 255));
     auto red = a.Material("prop red", Color::FromBytes(225, 40, 45, 255));
@@ -143,13 +165,13 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
     auto gold = a.Material("prop gold", Color::FromBytes(250, 205, 60, 255));
     piece(Part(scene, body, "torso/head", "shades", a.box, black, {0, 0.13f, 0.15f},
                {0.3f, 0.07f, 0.05f}),
-          0.8f);
+          0.8f, 2.f, Slot::Accessory);
     piece(
         Part(scene, body, "torso", "chain", a.box, gold, {0, 0.45f, 0.14f}, {0.26f, 0.04f, 0.02f}),
         0.8f);
     piece(
         Part(scene, body, "torso/armL", "watch", a.box, gold, {0, -0.3f, 0}, {0.14f, 0.05f, 0.15f}),
-        0.8f);
+        0.8f, 2.f, Slot::Accessory);
     // At the top: a silk top hat with a gold band, seen from every side.
     auto silk = a.Material("prop black", Color::FromBytes(22, 22, 28, 255));
     engine::SceneObject& hat = Part(scene, body, "torso/head", "top hat", nullptr, nullptr,
@@ -158,7 +180,9 @@ RunnerParts BuildRunner(engine::Scene& scene, engine::SceneObject& player) {
     AddPart(scene, &hat.transform(), "crown", a.cylinder, silk, {0, 0.17f, 0}, {0.3f, 0.34f, 0.3f});
     AddPart(scene, &hat.transform(), "band", a.cylinder, gold, {0, 0.05f, 0},
             {0.31f, 0.06f, 0.31f});
-    piece(hat, 0.95f);
+    piece(hat, 0.95f, 2.f, Slot::Head);
+    // The shop's clothes and hats, listed as on the shop's model.
+    DressFigure(scene, body, body.AddComponent<game::PlayerOutfit>());
 
     auto& animator = body.AddComponent<engine::Animator>();
     animator.SetController(RunnerController());

@@ -24,7 +24,12 @@ class GameEvents {
     virtual void Credit(float /*amount*/, float /*balance*/) {}
     virtual void Health(float /*value*/) {}
     virtual void Ammo(float /*value*/) {}
-    // "start", "run", "finale", "won", "lost".
+    // A shop purchase: the stored key it bought ("Health", "Ammo", "Cloth3", "Hat2"), the price
+    // paid and the balance the store holds now.
+    virtual void Purchase(std::string_view /*key*/, float /*price*/, float /*balance*/) {}
+    // An equip: "CurrentCloth" or "CurrentHat" and the index now stored under it.
+    virtual void Equip(std::string_view /*key*/, int /*index*/) {}
+    // "start", "run", "finale", "won", "lost", and "shop" while the shop's camera is on.
     virtual void Screen(std::string_view /*name*/) {}
     // kind "banner", "interstitial" or "rewarded"; action "requested", "shown", "completed" or
     // "skipped".

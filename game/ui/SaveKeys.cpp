@@ -44,14 +44,14 @@ std::string Shown(const Stored& stored) {
 
 // Said once per store, key and value: a screen that reads its key every frame must not
 // repeat the line every frame.
-void Report(const engine::KeyValueStore& store, std::string_view key, const SaveKey& rule,
-            const Stored& stored, const char* why) {
+void Report(const engine::KeyValueStore& store, std::string_view key, double readAs,
+            const Stored& stored, const std::string& why) {
     static std::set<std::tuple<const void*, std::string, std::string>> said;
     const std::string value = Shown(stored);
     if (!said.emplace(&store, std::string(key), value).second)
         return;
     engine::Log::Error("saved \"" + engine::Printable(key) + "\" holds " + value + ", " + why +
-                       "; reading it as " + Number(rule.absent));
+                       "; reading it as " + Number(readAs));
 }
 
 // The value under `key` checked against its row; nothing is logged for an absent key.
@@ -62,13 +62,13 @@ double Checked(const engine::KeyValueStore& store, std::string_view key, const S
     const bool wantInt = rule.type == SaveType::Int;
     const bool isInt = stored.type == Stored::Type::Int;
     if (stored.type == Stored::Type::Other || isInt != wantInt) {
-        Report(store, key, rule, stored, wantInt ? "not a whole number" : "not a float");
+        Report(store, key, rule.absent, stored, wantInt ? "not a whole number" : "not a float");
         return rule.absent;
     }
     const double v = isInt ? stored.i : static_cast<double>(stored.f);
     if (!(v >= rule.lo && v <= rule.hi)) {
         const std::string range = "outside " + Number(rule.lo) + " to " + Number(rule.hi);
-        Report(store, key, rule, stored, range.c_str());
+        Report(store, key, rule.absent, stored, range);
         return rule.absent;
     }
     return v;
@@ -108,6 +108,16 @@ int32_t ReadInt(const engine::KeyValueStore& store, std::string_view key) {
     return static_cast<int32_t>(Checked(store, key, *rule));
 }
 
+int32_t ReadIndex(const engine::KeyValueStore& store, std::string_view key, int32_t count,
+                  std::string_view items) {
+    const int32_t index = ReadInt(store, key);
+    if (index < count || index == 0)
+        return index;
+    Report(store, key, 0.0, store.Peek(key),
+           "past the last of the " + std::to_string(count) + " " + std::string(items));
+    return 0;
+}
+
 float ReadCoins(const engine::KeyValueStore& store) {
     return ReadFloat(store, Coins);
 }
@@ -122,6 +132,9 @@ float ReadAmmo(const engine::KeyValueStore& store) {
 }
 void WriteInt(engine::KeyValueStore& store, std::string_view key, int32_t value) {
     store.SetInt(key, value);
+}
+void WriteFloat(engine::KeyValueStore& store, std::string_view key, float value) {
+    store.SetFloat(key, value);
 }
 
 }  // namespace game::save

@@ -78,6 +78,11 @@ float ReadAmmo(const engine::KeyValueStore& store);
 int32_t ReadInt(const engine::KeyValueStore& store, std::string_view key);
 float ReadFloat(const engine::KeyValueStore& store, std::string_view key);
 void WriteInt(engine::KeyValueStore& store, std::string_view key, int32_t value);
+void WriteFloat(engine::KeyValueStore& store, std::string_view key, float value);
+// An index into a list of `count` `items` ("hats"), such as "CurrentHat": one past the list (a
+// hand-edited store, or a list that became shorter) reads as 0 with one error line.
+int32_t ReadIndex(const engine::KeyValueStore& store, std::string_view key, int32_t count,
+                  std::string_view items);
 
 }  // namespace save
 }  // namespace game

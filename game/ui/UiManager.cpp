@@ -216,11 +216,13 @@ void UiManager::CoinsAdd(float i) {
 void UiManager::ShopBtn() {
     Show(MainCamera, false);
     Show(ShopCamera, true);
+    Events(*this).Screen("shop");
 }
 
 void UiManager::ShopExit() {
     Show(MainCamera, true);
     Show(ShopCamera, false);
+    Events(*this).Screen(ScreenName(screen_));
     if (PlayerController* runner = PlayerController::instance.get())
         runner->HealthAndAmmoRecheck();
 }

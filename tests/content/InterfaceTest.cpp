@@ -35,8 +35,10 @@ TEST_F(Interface, NoControlLiesUnderTheBannerStrip) {
         EXPECT_GE(rect->ReferenceRect().y, 96.f) << b->gameObject().name();
         ++buttons;
     }
-    // Play, free coins, shop, rate, more, fire, next, retry, collect, and the pause panel's three.
-    EXPECT_EQ(buttons, 12);
+    // Play, free coins, shop, rate, more, fire, next, retry, collect, the pause panel's three,
+    // and the shop screen's twelve: back, reset, four arrows, buy and equip for a hat and for a
+    // cloth, health and ammunition.
+    EXPECT_EQ(buttons, 24);
 }
 
 // Enter presses the screen's main button; Escape pauses the run under the pause panel and

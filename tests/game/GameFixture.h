@@ -92,6 +92,12 @@ class EventLog final : public game::GameEvents {
     void Credit(float amount, float balance) override {
         Add("credit " + Num(amount) + " " + Num(balance));
     }
+    void Purchase(std::string_view key, float price, float) override {
+        Add("purchase " + std::string(key) + " " + Num(price));
+    }
+    void Equip(std::string_view key, int index) override {
+        Add("equip " + std::string(key) + " " + std::to_string(index));
+    }
     void Screen(std::string_view name) override { Add("screen " + std::string(name)); }
     void Ad(std::string_view kind, std::string_view action) override {
         Add("ad " + std::string(kind) + " " + std::string(action));
