@@ -93,6 +93,7 @@ void Shelves(engine::Scene& scene, engine::SceneObject& room, float x) {
 
 Showroom BuildShowroom(engine::Scene& scene) {
     const Assets& a = SharedAssets();
+    Showroom parts;
     engine::SceneObject& room = scene.CreateObject("Showroom");
     room.transform().SetPosition(kShowroomPlace);
     // The model faces where the sun comes from, so its front is lit.
@@ -128,7 +129,6 @@ Showroom BuildShowroom(engine::Scene& scene) {
     Shelves(scene, room, -1.6f);
     Shelves(scene, room, 1.6f);
 
-    Showroom parts;
     engine::SceneObject& spot = scene.CreateObject("model spot", &room);
     spot.transform().SetLocalPosition({0, kStandHeight, 0});
     engine::SceneObject& model =
@@ -143,8 +143,13 @@ Showroom BuildShowroom(engine::Scene& scene) {
         for (float x : {-0.06f, 0.06f})
             AddPart(scene, head, "eye", a.sphere, ink, {x, 0.12f, 0.15f}, {0.05f, 0.06f, 0.03f});
     }
-    model.AddComponent<engine::Animator>().SetController(RunnerController());
-    model.AddComponent<Sway>();
+    auto& idle = model.AddComponent<engine::Animator>();
+    idle.SetController(RunnerController());
+    for (engine::Component* c : {static_cast<engine::Component*>(&idle),
+                                 static_cast<engine::Component*>(&model.AddComponent<Sway>())}) {
+        c->SetEnabled(false);
+        parts.whileOpen.push_back(c);
+    }
     auto& outfit = model.AddComponent<game::PlayerOutfit>();
     outfit.Shop = true;
     DressFigure(scene, model, outfit);

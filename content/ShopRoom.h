@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 namespace engine {
+class Component;
 class Scene;
 class SceneObject;
 }  // namespace engine
@@ -12,6 +15,8 @@ struct Showroom {
     engine::SceneObject* camera = nullptr;
     // The figure tagged "Shop" that tries the clothes and hats on, with its PlayerOutfit.
     engine::SceneObject* model = nullptr;
+    // The model's idle and sway: off until the shop opens, so a run pays nothing for them.
+    std::vector<engine::Component*> whileOpen;
 };
 
 // A small lit shop far below the road, out of reach of the run's camera and its fog: a model

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "content/Interface.h"
 #include "content/ShopRoom.h"
@@ -41,9 +42,11 @@ class ShopView final : public engine::Component {
     engine::Ref<engine::SceneObject> purse;
     engine::Ref<game::Shop> shop;
     engine::Ref<game::UiManager> manager;
+    std::vector<engine::Ref<engine::Component>> whileOpen;
 
     void OnActivate() override {
         open_ = true;
+        Enable(true);
         engine::SceneObject* start = Start();
         startShown_ = start != nullptr && start->activeSelf();
         if (start != nullptr)
@@ -58,6 +61,7 @@ class ShopView final : public engine::Component {
         if (!open_)
             return;
         open_ = false;
+        Enable(false);
         Set(screen, false);
         Set(purse, true);
         if (engine::SceneObject* start = Start(); start != nullptr && startShown_)
@@ -70,6 +74,12 @@ class ShopView final : public engine::Component {
     engine::SceneObject* Start() const {
         game::UiManager* m = manager.get();
         return m != nullptr ? m->playUi.get() : nullptr;
+    }
+    void Enable(bool on) {
+        for (const auto& c : whileOpen) {
+            if (engine::Component* component = c.get())
+                component->SetEnabled(on);
+        }
     }
     static void Set(const engine::Ref<engine::SceneObject>& object, bool shown) {
         if (engine::SceneObject* o = object.get())
@@ -222,8 +232,8 @@ UpgradeRow Upgrade(engine::UiBuilder& ui, engine::SceneObject& card, game::Shop&
     row.button = &ShopButton(ui, card, shop, op, UiPlace::At({1.f, 1.f}, {300, 80}, {-20, y + 6}),
                              kGreen, "", 36, operation);
     row.price = &PriceTag(ui, *row.button, 46);
-    ui.AddLabel(row.button->gameObject(), "more", UiPlace::At({1.f, 1.f}, {70, 30}, {6, 14}), "+10",
-                Caption(28, kGold));
+    ui.AddLabel(row.button->gameObject(), "more", UiPlace::At({0.f, 0.5f}, {76, 40}, {-82, 0}),
+                "+10", Caption(34, kGold));
     return row;
 }
 
@@ -329,6 +339,8 @@ void BuildShop(engine::Scene& scene, game::UiManager& manager) {
     view.screen = &screen;
     view.shop = &shop;
     view.manager = &manager;
+    for (engine::Component* c : room.whileOpen)
+        view.whileOpen.emplace_back(c);
     if (engine::Transform* pill = root.transform().Find("purse"))
         view.purse = &pill->gameObject();
 }
