@@ -56,27 +56,51 @@ TEST(VillageScene, OpensOnTheVillageWithSixHouseDoorsAndTheFigure) {
                 1e-5f);
 }
 
+// Every step of the way: inside the fence, clear of the big tree and of every house.
+void ExpectOnOpenGround(VillageLaunch& v) {
+    const Vector3 at = v.player().transform().position();
+    EXPECT_LT(std::fabs(at.x), 23.f);
+    EXPECT_LT(std::fabs(at.z), 23.f);
+    EXPECT_GT(engine::Length(Vector3{at.x, 0, at.z}), 0.8f) << "inside the tree";
+    for (const char* name : {"HouseA", "HouseB", "HouseC", "HouseD", "HouseE", "HouseF"}) {
+        const Vector3 local = v.scene().FindByName(name)->transform().InverseTransformPoint(at);
+        EXPECT_FALSE(std::fabs(local.x) < content::kHouseWidth * 0.5f &&
+                     std::fabs(local.z) < content::kHouseDepth * 0.5f)
+            << name;
+    }
+}
+
 TEST(VillageScene, WalkingStopsAtHousesTreesAndTheVillagesEdge) {
-    // From the start: toward house A's side wall, the big tree, and south to the fence.
-    for (float yaw : {40.f, 0.f, 180.f, 270.f}) {
+    struct Case {
+        Vector3 from;
+        float yaw;
+        const char* into;
+    };
+    const Case cases[] = {
+        {content::kVillageStart, 0.f, "the big tree"},
+        {{12.5f, 0, -5.f}, 0.f, "house B's side wall"},
+        {content::kVillageStart, 70.f, "a lamp"},
+        {content::kVillageStart, 180.f, "the fence"},
+        {content::kVillageStart, 270.f, "a pine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.into);
         VillageLaunch v;
-        v.player().transform().SetRotation(engine::Quaternion::Euler(0, yaw, 0));
+        v.player().transform().SetPositionAndRotation(c.from,
+                                                      engine::Quaternion::Euler(0, c.yaw, 0));
         v.held.SetAxis(v.walk, 1.f);
-        v.Frame(60 * 15);
-        const Vector3 at = v.player().transform().position();
-        SCOPED_TRACE(yaw);
-        EXPECT_GT(engine::Distance(at, content::kVillageStart), 5.f) << "it did walk";
-        EXPECT_EQ(at.y, 0.f);
-        EXPECT_LT(std::fabs(at.x), 23.f);
-        EXPECT_LT(std::fabs(at.z), 23.f);
-        EXPECT_GT(engine::Length(Vector3{at.x, 0, at.z}), 0.8f) << "inside the tree";
-        for (const char* name : {"HouseA", "HouseB", "HouseC", "HouseD", "HouseE", "HouseF"}) {
-            const engine::Transform& house = v.scene().FindByName(name)->transform();
-            const Vector3 local = house.InverseTransformPoint(at);
-            EXPECT_FALSE(std::fabs(local.x) < content::kHouseWidth * 0.5f &&
-                         std::fabs(local.z) < content::kHouseDepth * 0.5f)
-                << name;
+        Vector3 aSecondAgo;
+        for (int frame = 0; frame < 60 * 8 && !testing::Test::HasFailure(); ++frame) {
+            if (frame == 60 * 7)
+                aSecondAgo = v.player().transform().position();
+            v.Frame();
+            ExpectOnOpenGround(v);
         }
+        const Vector3 at = v.player().transform().position();
+        EXPECT_GT(engine::Distance(at, c.from), 1.5f) << "it did walk";
+        EXPECT_LT(engine::Distance(at, aSecondAgo), 0.01f) << "and then stood against it";
+        EXPECT_EQ(at.y, 0.f);
+        EXPECT_EQ(v.engine().scenes().activeIndex(), 1) << "no door on the way";
     }
 }
 
