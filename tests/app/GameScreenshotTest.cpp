@@ -53,28 +53,8 @@ Image Load(const std::string& file) {
     return image;
 }
 
-TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
-    const std::string xvfbRun = FindOnPath("xvfb-run");
-    if (xvfbRun.empty())
-        GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-    testsupport::TempDir dir;
-    const std::string shot = (dir.path() / "shot.png").string();
-    // The display and GL drivers keep allocations until exit, some in libraries unloaded by
-    // then; the game's own leaks are checked by the headless tests.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                                    (asan != nullptr && *asan != '\0' ? ":" : "") +
-                                    "detect_leaks=0";
-    const auto run = testsupport::RunProcess(
-        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", asanOptions,
-                  testsupport::GameBinary(), "--autoplay", "--frames", "240", "--seed", "4",
-                  "--level", "0", "--data-dir", dir.str(), "--screenshot", shot});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Image image = Load(shot);
-    ASSERT_EQ(image.width, 720);
-    ASSERT_EQ(image.height, 1280);
-
-    // Not one flat colour: count the distinct colours on a coarse grid.
+// Not one flat colour: the distinct colours on a coarse grid.
+size_t DistinctColours(const Image& image) {
     std::vector<int> seen;
     for (int y = 0; y < image.height; y += 40) {
         for (int x = 0; x < image.width; x += 40) {
@@ -84,7 +64,34 @@ TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
                 seen.push_back(key);
         }
     }
-    EXPECT_GT(seen.size(), 20u);
+    return seen.size();
+}
+
+// The display and GL drivers keep allocations until exit, some in libraries unloaded by then;
+// the game's own leaks are checked by the headless tests.
+std::string WithoutLeakChecks() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+           (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0";
+}
+
+TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    testsupport::TempDir dir;
+    const std::string shot = (dir.path() / "shot.png").string();
+    const std::string asanOptions = WithoutLeakChecks();
+    const auto run = testsupport::RunProcess(
+        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", asanOptions,
+                  testsupport::GameBinary(), "--autoplay", "--frames", "240", "--seed", "4",
+                  "--level", "0", "--data-dir", dir.str(), "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image image = Load(shot);
+    ASSERT_EQ(image.width, 720);
+    ASSERT_EQ(image.height, 1280);
+
+    EXPECT_GT(DistinctColours(image), 20u);
 
     // Below the runner, the lower middle of the view is road: most samples near the asphalt's
     // grey (lit and fogged a little, lane lines aside). The banner strip takes the bottom 96
@@ -101,6 +108,23 @@ TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
         }
     }
     EXPECT_GT(road, samples * 6 / 10) << road << " of " << samples << " samples are road";
+}
+
+// --shots takes the shop's picture once the shop button has opened it.
+TEST(GameScreenshot, TheShopsPictureIsTakenWhenTheShopOpens) {
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    testsupport::TempDir dir;
+    const auto run = testsupport::RunProcess(
+        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", WithoutLeakChecks(),
+                  testsupport::GameBinary(), "--frames", "60", "--press", "ShopBtn@10",
+                  "--data-dir", dir.str(), "--shots", dir.str()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image image = Load((dir.path() / "shop.png").string());
+    ASSERT_EQ(image.width, 720);
+    ASSERT_EQ(image.height, 1280);
+    EXPECT_GT(DistinctColours(image), 20u);
 }
 
 }  // namespace
