@@ -238,11 +238,11 @@ void BuildHat(engine::Scene& scene, engine::SceneObject& hat, int index) {
         case 5: {  // a pointed wizard hat with stars
             const Mat blue = Paint(Color::FromBytes(50, 60, 190, 255));
             part(a.cylinder, blue, {0, 0.27f, -0.01f}, {0.54f, 0.025f, 0.54f});
-            part(a.cone, blue, {0, 0.6f, -0.03f}, {0.36f, 0.64f, 0.36f}, {-8, 0, 0});
+            part(a.cone, blue, {0, 0.53f, -0.03f}, {0.36f, 0.52f, 0.36f}, {-8, 0, 0});
             const Mat star = Glow(Color::FromBytes(255, 230, 60, 255));
-            part(a.sphere, star, {0.07f, 0.45f, 0.15f}, {0.06f, 0.06f, 0.03f});
-            part(a.sphere, star, {-0.06f, 0.6f, 0.09f}, {0.05f, 0.05f, 0.03f});
-            part(a.sphere, star, {0.02f, 0.75f, 0.03f}, {0.04f, 0.04f, 0.03f});
+            part(a.sphere, star, {0.07f, 0.43f, 0.11f}, {0.06f, 0.06f, 0.03f});
+            part(a.sphere, star, {-0.05f, 0.56f, 0.065f}, {0.05f, 0.05f, 0.03f});
+            part(a.sphere, star, {0.02f, 0.68f, 0.03f}, {0.04f, 0.04f, 0.03f});
             break;
         }
         case 6: {  // a steel helmet with two horns
