@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/ExplodingProjectile.h"
+#include "game/combat/GunHolder.h"
 #include "game/combat/TrapObject.h"
 #include "game/core/AutoFalse.h"
 #include "game/core/Tags.h"
@@ -120,6 +121,32 @@ class SparkOnHit final : public engine::Component {
     bool flying_ = false;
 };
 
+// A flare at the runner's muzzle each time one of its bullets leaves it. The pool makes each
+// bullet active for a moment when it fills; only activations after that are shots.
+class FlashOnFire final : public engine::Component {
+  public:
+    engine::Template flash;
+
+    void OnActivate() override {
+        if (!primed_ || destroyed())
+            return;
+        if (!gun_)
+            gun_ = scene().FindObjectOfType<game::GunHolder>();
+        const game::GunHolder* gun = gun_.get();
+        engine::SceneObject* muzzle = gun != nullptr ? gun->ShellExtrutor.get() : nullptr;
+        if (muzzle == nullptr)
+            return;
+        // Below the muzzle, so the flare runs along with the runner.
+        engine::SceneObject& copy = scene().Instantiate(flash, &muzzle->transform());
+        scene().Destroy(&copy, 1.0);
+    }
+    void OnDeactivate() override { primed_ = true; }
+
+  private:
+    bool primed_ = false;
+    engine::Ref<game::GunHolder> gun_;
+};
+
 std::shared_ptr<engine::Material> Glow(const char* name, Color color) {
     auto m = SharedAssets().Material(name, color);
     m->unlit = true;
@@ -198,6 +225,7 @@ engine::Template RunnerBullet() {
         auto& spark = bullet.AddComponent<SparkOnHit>();
         spark.spark = Impact();
         spark.aimsAtRunner = false;
+        bullet.AddComponent<FlashOnFire>().flash = MuzzleFlash(false);
         AddPart(scene, &bullet.transform(), "tracer", a.box,
                 Glow("fx tracer", Color::FromBytes(255, 236, 120, 255)), {}, {0.07f, 0.07f, 0.7f});
         Emitter(scene, &bullet, "trail",

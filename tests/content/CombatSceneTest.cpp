@@ -38,11 +38,17 @@ game::TrapObject* OnlyEnemyOnTheRoad(engine::Scene& scene) {
     return nullptr;
 }
 
+int Live(const engine::Transform& t, const char* name) {
+    int n = t.gameObject().name() == name ? 1 : 0;
+    for (const engine::Transform* child : t.children())
+        n += Live(*child, name);
+    return n;
+}
+
 int Live(engine::Scene& scene, const char* name) {
     int n = 0;
-    // Effects are made at the top of the scene.
     for (const engine::SceneObject* o : scene.roots())
-        n += o->name() == name ? 1 : 0;
+        n += Live(o->transform(), name);
     return n;
 }
 
