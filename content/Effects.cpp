@@ -267,10 +267,11 @@ engine::Template MuzzleFlash(bool shotgun) {
 engine::Template Shell() {
     return engine::Template("Shell", [](engine::Scene& scene) -> SceneObject& {
         Assets& a = SharedAssets();
-        SceneObject& shell = scene.CreateObject("Shell");
-        AddPart(scene, &shell.transform(), "case", a.cylinder,
-                a.Material("prop gold", Color::FromBytes(250, 205, 60, 255)), {},
-                {0.05f, 0.12f, 0.05f});
+        // One object each: a shot throws out several of these, and every object made or
+        // removed costs the scene a walk.
+        SceneObject& shell = AddPart(scene, nullptr, "Shell", a.cylinder,
+                                     a.Material("prop gold", Color::FromBytes(250, 205, 60, 255)),
+                                     {}, {0.05f, 0.12f, 0.05f});
         auto& fall = shell.AddComponent<Ballistic>();
         // Out to the right and up, a little back.
         fall.kick = {2.2f, 2.4f, -0.4f};
@@ -283,9 +284,9 @@ engine::Template Shell() {
 engine::Template Pellet() {
     return engine::Template("Pellet", [](engine::Scene& scene) -> SceneObject& {
         Assets& a = SharedAssets();
-        SceneObject& pellet = scene.CreateObject("Pellet");
-        AddPart(scene, &pellet.transform(), "spark", a.sphere,
-                Glow("fx pellet", Color::FromBytes(255, 210, 120, 255)), {}, {0.08f, 0.08f, 0.22f});
+        SceneObject& pellet = AddPart(scene, nullptr, "Pellet", a.sphere,
+                                      Glow("fx pellet", Color::FromBytes(255, 210, 120, 255)), {},
+                                      {0.08f, 0.08f, 0.22f});
         auto& flight = pellet.AddComponent<Ballistic>();
         flight.kick = {0.f, 0.f, 24.f};
         flight.gravity = 4.f;
