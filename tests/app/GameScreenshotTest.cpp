@@ -75,6 +75,19 @@ std::string WithoutLeakChecks() {
            (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0";
 }
 
+// The share of a coarse grid of samples for which `pick` holds.
+template <class Pick>
+float Share(const Image& image, Pick pick) {
+    int hits = 0, samples = 0;
+    for (int y = 0; y < image.height; y += 20) {
+        for (int x = 0; x < image.width; x += 20) {
+            hits += pick(image.at(x, y)) ? 1 : 0;
+            ++samples;
+        }
+    }
+    return static_cast<float>(hits) / static_cast<float>(samples);
+}
+
 TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
     const std::string xvfbRun = FindOnPath("xvfb-run");
     if (xvfbRun.empty())
@@ -125,6 +138,32 @@ TEST(GameScreenshot, TheShopsPictureIsTakenWhenTheShopOpens) {
     ASSERT_EQ(image.width, 720);
     ASSERT_EQ(image.height, 1280);
     EXPECT_GT(DistinctColours(image), 20u);
+}
+
+// The bot walks into house C: one picture of the snowy square, one of the warm room inside.
+TEST(GameScreenshot, TheVillageIsSnowyAndTheInteriorWarm) {
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    testsupport::TempDir dir;
+    const auto run = testsupport::RunProcess(
+        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", WithoutLeakChecks(),
+                  testsupport::GameBinary(), "--village", "--autoplay", "--frames", "300", "--seed",
+                  "4", "--data-dir", dir.str(), "--shots", dir.str()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image village = Load((dir.path() / "village.png").string());
+    const Image interior = Load((dir.path() / "interior.png").string());
+    for (const Image* image : {&village, &interior}) {
+        ASSERT_EQ(image->width, 720);
+        ASSERT_EQ(image->height, 1280);
+    }
+    const float snow = Share(village, [](const unsigned char* p) {
+        return p[0] > 205 && p[1] > 205 && p[2] > 215 && p[2] + 12 >= p[0];
+    });
+    EXPECT_GT(snow, 0.25f) << "of the village is snow";
+    const float warm =
+        Share(interior, [](const unsigned char* p) { return p[0] > p[2] + 40 && p[0] > 70; });
+    EXPECT_GT(warm, 0.5f) << "of the interior is in warm colours";
 }
 
 }  // namespace
