@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Scene.h"
+#include "game/combat/FinalFight.h"
 #include "game/combat/ForAnimationEvent.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/TrapObject.h"
@@ -21,10 +22,13 @@ namespace {
 
 using RoadCreator::ElementKind;
 
-// A straight road with one trash pile in the runner's lane, 40 units ahead.
-testsupport::RunFixture PileAhead() {
-    RoadCreator::RoadLayout layout = testsupport::StraightLayout(90.f);
+// A straight road with one trash pile in the runner's lane, 40 units ahead, and with the
+// finish far beyond, if asked for.
+testsupport::RunFixture PileAhead(bool finish = false) {
+    RoadCreator::RoadLayout layout = testsupport::StraightLayout(150.f);
     layout.elements = {{ElementKind::Trash, 40.f, 0.f, {}, {}}};
+    if (finish)
+        layout.elements.push_back({ElementKind::Finish, 140.f, 0.f, {}, {}});
     return testsupport::RunFixture({layout});
 }
 
@@ -73,6 +77,8 @@ TEST(CombatScene, ThePoolTheDressingAndAnArmedEnemyAreInTheRun) {
     const auto* items = scene.FindObjectOfType<game::ItemChange>();
     ASSERT_NE(items, nullptr);
     ASSERT_EQ(items->Traps.size(), 1u);
+    EXPECT_TRUE(items->Meat1.valid());
+    EXPECT_TRUE(items->Trap1.valid());
     EXPECT_GT(items->gameObject().transform().GetSiblingIndex(),
               game::Gameplay::Instance->gameObject().transform().GetSiblingIndex());
 
@@ -139,6 +145,25 @@ TEST(CombatScene, TheEnemyFiresTheRunnersBulletsKillItAndTheEffectsClearAway) {
         for (const auto& entry : *list)
             EXPECT_TRUE(entry);
     }
+}
+
+// The guards by the final car stand below the final fight's parent, so its blast takes them.
+TEST(CombatScene, TheFinalBlastKillsTheGuardsByTheCar) {
+    testsupport::RunFixture run = PileAhead(true);
+    run.Load();
+    run.Frame(2);
+    engine::Scene& scene = run.engine().scene();
+    auto* fight = scene.FindObjectOfType<game::FinalFight>();
+    ASSERT_NE(fight, nullptr);
+    std::vector<engine::Ref<game::TrapObject>> guards;
+    for (game::TrapObject* t : fight->gameObject().GetComponentsInChildren<game::TrapObject>())
+        guards.emplace_back(t);
+    ASSERT_GE(guards.size(), 2u);
+    fight->Blast();
+    run.Frame();
+    for (const auto& guard : guards)
+        EXPECT_FALSE(guard);
+    EXPECT_TRUE(OnlyEnemyOnTheRoad(scene)) << "the blast reaches only the final scene";
 }
 
 }  // namespace
