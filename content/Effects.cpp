@@ -183,6 +183,8 @@ void PutAwayWhenFar(SceneObject& shot) {
     shot.AddComponent<game::AutoFalse>().Time = kShotReach;
 }
 
+constexpr float kShotReachFactor = 2.5f;
+
 SceneObject& Shot(engine::Scene& scene, const char* name, float radius, Color core, Color glow,
                   float trailSize) {
     Assets& a = SharedAssets();
@@ -190,7 +192,9 @@ SceneObject& Shot(engine::Scene& scene, const char* name, float radius, Color co
     shot.SetTag(std::string(game::tags::FX));
     auto& body = shot.AddComponent<engine::Rigidbody>();
     body.SetUseGravity(false);
-    shot.AddComponent<engine::SphereCollider>(radius);
+    // Its reach is wider than it looks, as a game's shots are: a shot aimed where the runner
+    // stood still finds it a stride on, half a lane aside.
+    shot.AddComponent<engine::SphereCollider>(radius * kShotReachFactor);
     auto& flight = shot.AddComponent<game::ExplodingProjectile>();
     flight.impactTemplate = Impact();
     flight.explosionTemplate = Explosion();

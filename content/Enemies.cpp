@@ -228,10 +228,10 @@ game::projectileActor::projectile Kind(std::string name, bool shotgun) {
     k.muzzleflare = MuzzleFlash(shotgun);
     k.shellTemplate = Shell();
     k.hasShells = true;
-    // Pushed over one physics step of a unit mass: about 25 units a second for the rifle,
+    // Pushed over one physics step of a unit mass: about 28 units a second for the rifle,
     // slow enough to be seen coming, quick enough to close 20 units in under a second.
-    k.min = shotgun ? 1100.f : 1250.f;
-    k.max = shotgun ? 1200.f : 1350.f;
+    k.min = shotgun ? 1250.f : 1350.f;
+    k.max = shotgun ? 1350.f : 1450.f;
     if (shotgun) {
         k.shotgunBehavior = true;
         k.shotgunPellets = 4;
