@@ -332,6 +332,8 @@ std::shared_ptr<const engine::AnimatorController> EnemyController() {
             {Track::Rotation("", {{0, {0, kStanceYaw, 0}},
                                   {0.6f, {-80, kStanceYaw, 0}},
                                   {1.f, {-88, kStanceYaw, 0}}}),
+             // Up onto the pile as it falls, so it lies in sight rather than behind the bags.
+             Track::Position("", {{0, {0, 0, 0}}, {0.6f, {0, 0.55f, -0.2f}}}),
              Track::Rotation("torso/armR", {{0, kArmR}, {0.6f, {-160, 0, -40}}}),
              Track::Rotation("torso/armL", {{0, kArmL}, {0.6f, {-160, 0, 40}}}),
              Track::Rotation("torso/head", {{0, kHead}, {0.6f, {-20, 0, 0}}})});
