@@ -140,31 +140,13 @@ void AutoplayBot::Gather() {
     if (treeVersion_ == scene.treeVersion())
         return;
     treeVersion_ = scene.treeVersion();
-    for (auto& list : tagged_)
-        list.clear();
-    // One walk for every kind, in hierarchy order, inactive objects included, as
-    // Scene::FindAllWithTag(tag, out, true) gives them.
-    struct Walk {
-        static void Go(AutoplayBot& bot, engine::SceneObject& o, bool& seekOverlay) {
-            if (o.destroyed())
-                return;
-            for (size_t k = 0; k < std::size(kWorth); ++k) {
-                if (o.CompareTag(kWorth[k].tag))
-                    bot.tagged_[k].push_back(&o);
-            }
-            if (seekOverlay) {
-                if (auto* overlay = o.GetComponent<engine::AdOverlay>()) {
-                    bot.overlay_ = overlay;
-                    seekOverlay = false;
-                }
-            }
-            for (engine::Transform* child : o.transform().children())
-                Go(bot, child->gameObject(), seekOverlay);
-        }
-    };
-    bool seekOverlay = overlay_.get() == nullptr;
-    for (engine::SceneObject* root : scene.roots())
-        Walk::Go(*this, *root, seekOverlay);
+    // In hierarchy order, inactive objects included, from the scene's index of tags.
+    for (size_t k = 0; k < std::size(kWorth); ++k) {
+        tagged_[k].clear();
+        scene.FindAllWithTag(kWorth[k].tag, tagged_[k], true);
+    }
+    if (overlay_.get() == nullptr)
+        overlay_ = scene.FindObjectOfType<engine::AdOverlay>(true);
 }
 
 const std::vector<engine::SceneObject*>& AutoplayBot::Tagged(size_t slot) {

@@ -38,6 +38,19 @@ void BM_FindWithTagFirst(benchmark::State& state) {
 }
 BENCHMARK(BM_FindWithTagFirst);
 
+class Lone final : public engine::Component {};
+
+// A lookup by type, as the game makes on a pick-up, of the one component of its kind, on the
+// last of 1,000 objects: the scene's index answers without asking every component for it.
+void BM_FindObjectOfTypeLast(benchmark::State& state) {
+    engine::Engine engine;
+    testsupport::BuildBusyScene(engine.scene(), 1000);
+    engine.scene().CreateObject("last").AddComponent<Lone>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.scene().FindObjectOfType<Lone>());
+}
+BENCHMARK(BM_FindObjectOfTypeLast);
+
 class Idle final : public engine::Component {
   public:
     void OnStart() override { ++started; }

@@ -15,6 +15,9 @@ class Engine;
 class SceneObject;
 class Transform;
 struct Contact;
+namespace detail {
+class LookupIndex;
+}
 
 // Base of every behaviour attached to a scene object. The scene calls the hooks:
 // OnCreate once, when the object is first active in the hierarchy (after the whole template
@@ -62,6 +65,7 @@ class Component : public Entity {
   private:
     friend class Scene;
     friend class SceneObject;
+    friend class detail::LookupIndex;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -77,6 +81,8 @@ class Component : public Entity {
     bool live_ = false;
     bool usesFrame_ = true;
     bool usesPhysicsStep_ = true;
+    // The lookup index's lists of types this component is in, one bit each.
+    uint64_t typeMask_ = 0;
 };
 
 }  // namespace engine

@@ -141,6 +141,7 @@ void Scene::OnComponentAttached(Component& component) {
         component.destroyed_ = true;
         return;
     }
+    index_.Attached(component);
     if (buildDepth_ > 0) {
         pendingCreate_.push_back(&component);
     } else {
@@ -336,6 +337,7 @@ void Scene::FlushDestroyed() {
             std::erase_if(frameWalk_, gone);
             std::erase_if(stepWalk_, gone);
         }
+        index_.DropDestroyed();
         for (Component* c : pendingFreeComponents_) {
             SceneObject& owner = *c->object_;
             // A component whose object goes too is freed with it below.
@@ -394,6 +396,13 @@ SceneObject* Scene::FindByName(std::string_view name) const {
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    if (const auto* tagged = index_.Tagged(tag)) {
+        for (SceneObject* o : *tagged) {
+            if (detail::LookupIndex::Reached(*o, false))
+                return o;
+        }
+        return nullptr;
+    }
     SceneObject* found = nullptr;
     Walk(false, [&](SceneObject* o) {
         if (!o->CompareTag(tag))
@@ -406,6 +415,13 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 
 void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
                            bool includeInactive) const {
+    if (const auto* tagged = index_.Tagged(tag)) {
+        for (SceneObject* o : *tagged) {
+            if (detail::LookupIndex::Reached(*o, includeInactive))
+                out.push_back(o);
+        }
+        return;
+    }
     Walk(includeInactive, [&](SceneObject* o) {
         if (o->CompareTag(tag))
             out.push_back(o);

@@ -9,6 +9,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/LookupIndex.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Timers.h"
@@ -56,8 +57,9 @@ class Scene {
     // Keeps a root object (or the root above it) alive through scene loads.
     void MarkPersistent(SceneObject* object);
 
-    // Lookups walk the tree depth first, roots and children in order. The "first" forms
-    // return only active objects; the collecting forms can include inactive ones.
+    // Lookups answer as a walk of the tree would, depth first, roots and children in order
+    // (by tag and by component type they read the lookup index instead of walking). The
+    // "first" forms return only active objects; the collecting forms can include inactive ones.
     SceneObject* FindByName(std::string_view name) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag,
@@ -132,6 +134,7 @@ class Scene {
     friend class SceneObject;
     friend class Transform;
     friend class detail::StaticSlot;
+    friend class detail::LookupIndex;
 
     struct Slot {
         Entity* entity = nullptr;
@@ -170,6 +173,8 @@ class Scene {
     uint32_t freeHead_ = 0;
     size_t liveObjects_ = 0;
     std::vector<SceneObject*> roots_;
+    // Filled as the tree changes; extended by the first lookup of a component type.
+    mutable detail::LookupIndex index_{*this};
     // Started components that may use OnFrame and OnPhysicsStep, in hierarchy order; rebuilt
     // only when the tree changed or a component started.
     std::vector<Component*> frameWalk_;
@@ -216,6 +221,14 @@ bool Scene::Walk(bool includeInactive, Visit&& visit) const {
 
 template <class T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
+    using Index = detail::LookupIndex;
+    if (const auto* list = index_.OfType(Index::KeyOf<T>(), &Index::IsA<T>)) {
+        for (Component* c : *list) {
+            if (!c->destroyed() && Index::Reached(c->gameObject(), includeInactive))
+                return dynamic_cast<T*>(c);
+        }
+        return nullptr;
+    }
     T* found = nullptr;
     Walk(includeInactive, [&](SceneObject* o) {
         for (const auto& c : o->components()) {
@@ -234,6 +247,14 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
+    using Index = detail::LookupIndex;
+    if (const auto* list = index_.OfType(Index::KeyOf<T>(), &Index::IsA<T>)) {
+        for (Component* c : *list) {
+            if (!c->destroyed() && Index::Reached(c->gameObject(), includeInactive))
+                out.push_back(dynamic_cast<T*>(c));
+        }
+        return out;
+    }
     Walk(includeInactive, [&](SceneObject* o) {
         o->GetComponents<T>(out);
         return true;

@@ -9,6 +9,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::SetTag(std::string tag) {
     tag_ = std::move(tag);
     ++scene().treeVersion_;
+    scene().index_.Retagged(*this);
 }
 
 SceneObject* SceneObject::parent() const {

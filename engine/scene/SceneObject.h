@@ -12,6 +12,10 @@
 
 namespace engine {
 
+namespace detail {
+class LookupIndex;
+}
+
 // A named, tagged node of the scene tree with its transform and components.
 class SceneObject final : public Entity {
   public:
@@ -55,6 +59,7 @@ class SceneObject final : public Entity {
   private:
     friend class Scene;
     friend class Transform;
+    friend class detail::LookupIndex;
     SceneObject() : transform_(*this) {}
 
     Component& Attach(std::unique_ptr<Component> component);
@@ -66,6 +71,8 @@ class SceneObject final : public Entity {
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
+    // One more than the place of this object's list in the scene's lookup index; 0 for none.
+    uint32_t tagList_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

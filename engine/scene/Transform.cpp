@@ -153,6 +153,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Changed();
     scene.walkDirty_ = true;
     ++scene.treeVersion_;
+    scene.index_.Moved(*owner_);
     scene.RefreshActivation(*owner_, parent == nullptr || parent->owner_->activeInHierarchy_);
     return true;
 }
@@ -220,6 +221,7 @@ void Transform::SetSiblingIndex(int index) {
     }
     scene.walkDirty_ = true;
     ++scene.treeVersion_;
+    scene.index_.Moved(*owner_);
 }
 
 Transform& Transform::root() {

@@ -77,6 +77,74 @@ TEST_F(SceneTree, LookupsWalkDepthFirstInSiblingOrder) {
               (Names_{"root", "hidden", "under", "deep", "second"}));
 }
 
+// Lookups by tag and type read an index kept up to date as the tree changes; after each change
+// they must give what a plain walk of the tree gives, in the same order.
+TEST_F(SceneTree, IndexedLookupsMatchAWalkThroughEveryChange) {
+    struct Walked {
+        std::vector<SceneObject*> tagged;
+        std::vector<Component*> markers;
+    };
+    const auto walk = [this](std::string_view tag, bool includeInactive) {
+        Walked w;
+        std::function<void(SceneObject&)> go = [&](SceneObject& o) {
+            if (o.destroyed() || (!includeInactive && !o.activeInHierarchy()))
+                return;
+            if (o.CompareTag(tag))
+                w.tagged.push_back(&o);
+            for (const auto& c : o.components()) {
+                if (!c->destroyed() && dynamic_cast<Marker*>(c.get()) != nullptr)
+                    w.markers.push_back(c.get());
+            }
+            for (Transform* child : o.transform().children())
+                go(child->gameObject());
+        };
+        for (SceneObject* r : scene.roots())
+            go(*r);
+        return w;
+    };
+    // Marker is first looked up once the tree is built, Other before anything has one.
+    EXPECT_EQ(scene.FindObjectOfType<Other>(), nullptr);
+    SceneObject* made = nullptr;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing yet", [] {}},
+        {"retag", [&] { deep->SetTag("B"); }},
+        {"retag back", [&] { deep->SetTag("A"); }},
+        {"untag", [&] { root->SetTag("Untagged"); }},
+        {"marker added early in the order", [&] { x->AddComponent<Marker>(); }},
+        {"moved under an earlier root", [&] { second->transform().SetParent(&x->transform()); }},
+        {"made as a root, then moved in",
+         [&] {
+             made = &scene.CreateObject("made");
+             made->SetTag("A");
+             made->AddComponent<Marker>();
+             Other& other = Make("madeChild", "A", made).AddComponent<Other>();
+             made->transform().SetParent(&root->transform());
+             made->transform().SetAsFirstSibling();
+             EXPECT_EQ(scene.FindObjectOfType<Other>(), &other);
+         }},
+        {"activated", [&] { hidden->SetActive(true); }},
+        {"deactivated above", [&] { x->SetActive(false); }},
+        {"subtree destroyed", [&] { scene.Destroy(made); }},
+        {"component destroyed", [&] { scene.Destroy(deep->GetComponent<Marker>()); }},
+        {"flushed", [&] { scene.FlushDestroyed(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        for (bool includeInactive : {false, true}) {
+            const Walked w = walk("A", includeInactive);
+            EXPECT_EQ(scene.FindAllWithTag("A", includeInactive), w.tagged);
+            const std::vector<Marker*> markers = scene.FindObjectsOfType<Marker>(includeInactive);
+            EXPECT_EQ(std::vector<Component*>(markers.begin(), markers.end()), w.markers);
+        }
+        const Walked active = walk("A", false);
+        EXPECT_EQ(scene.FindWithTag("A"), active.tagged.empty() ? nullptr : active.tagged[0]);
+        EXPECT_EQ(scene.FindObjectOfType<Marker>(),
+                  active.markers.empty() ? nullptr : active.markers[0]);
+    }
+    EXPECT_EQ(scene.FindObjectOfType<Other>(true), nullptr);
+}
+
 TEST_F(SceneTree, ActivationFollowsAncestors) {
     EXPECT_TRUE(under->activeSelf());
     EXPECT_FALSE(under->activeInHierarchy());
