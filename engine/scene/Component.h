@@ -74,8 +74,9 @@ class Component : public Entity {
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     // Place in the scene's list of components waiting for their start, while there.
     uint32_t startSlot_ = kNoSlot;
-    // Place in hierarchy order as of the walk built last (walkVersion_), for the start order.
-    uint32_t walkIndex_ = 0;
+    // Place in hierarchy order as of the walk built last (walkVersion_), for the start order;
+    // only the order of these numbers means anything.
+    uint64_t walkIndex_ = 0;
     uint32_t walkVersion_ = 0;
     // OnActivate ran and OnDeactivate has not yet: keeps the pair balanced.
     bool live_ = false;

@@ -88,7 +88,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     } else {
         roots_.push_back(&object);
     }
-    walkDirty_ = true;
+    // No component yet, so the walk lists are untouched.
     ++treeVersion_;
     return object;
 }
@@ -134,13 +134,13 @@ SceneObject& Scene::Instantiate(const Template& t, Vector3 position, Quaternion 
 }
 
 void Scene::OnComponentAttached(Component& component) {
-    walkDirty_ = true;
     ++treeVersion_;
     if (component.object_->destroyed()) {
         // Added to an object already on its way out: it shares the object's fate silently.
         component.destroyed_ = true;
         return;
     }
+    NumberComponentAdded(component);
     index_.Attached(component);
     if (buildDepth_ > 0) {
         pendingCreate_.push_back(&component);
@@ -435,14 +435,175 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag, bool inclu
     return out;
 }
 
+namespace {
+// Walk numbers from a rebuild are this far apart, and a component placed between two takes at
+// most this step, so thousands fit in one gap before the walk must be numbered again.
+constexpr int kNumberShift = 32;
+constexpr uint64_t kNumberStep = uint64_t{1} << 16;
+}  // namespace
+
+uint64_t Scene::FirstNumberIn(const SceneObject& o) const {
+    for (const auto& c : o.components_) {
+        if (c->walkVersion_ == walkVersion_)
+            return c->walkIndex_;
+    }
+    for (const Transform* child : o.transform_.children_) {
+        if (const uint64_t n = FirstNumberIn(child->gameObject()))
+            return n;
+    }
+    return 0;
+}
+
+uint64_t Scene::LastNumberIn(const SceneObject& o) const {
+    const auto& children = o.transform_.children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (const uint64_t n = LastNumberIn((*it)->gameObject()))
+            return n;
+    }
+    const auto& components = o.components_;
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        if ((*it)->walkVersion_ == walkVersion_)
+            return (*it)->walkIndex_;
+    }
+    return 0;
+}
+
+uint64_t Scene::NumberBefore(const SceneObject& o) const {
+    for (const Transform* t = &o.transform_;;) {
+        const Transform* parent = t->parent_;
+        if (parent != nullptr) {
+            const auto& siblings = parent->children_;
+            auto it = std::find(siblings.rbegin(), siblings.rend(), t);
+            for (++it; it != siblings.rend(); ++it) {
+                if (const uint64_t n = LastNumberIn((*it)->gameObject()))
+                    return n;
+            }
+            // A parent's own components come before its children's.
+            const auto& components = parent->owner_->components_;
+            for (auto c = components.rbegin(); c != components.rend(); ++c) {
+                if ((*c)->walkVersion_ == walkVersion_)
+                    return (*c)->walkIndex_;
+            }
+            t = parent;
+            continue;
+        }
+        auto it = std::find(roots_.rbegin(), roots_.rend(), t->owner_);
+        for (++it; it != roots_.rend(); ++it) {
+            if (const uint64_t n = LastNumberIn(**it))
+                return n;
+        }
+        return 0;
+    }
+}
+
+uint64_t Scene::NumberAfter(const SceneObject& o) const {
+    for (const Transform* t = &o.transform_;;) {
+        const Transform* parent = t->parent_;
+        if (parent != nullptr) {
+            const auto& siblings = parent->children_;
+            auto it = std::find(siblings.begin(), siblings.end(), t);
+            for (++it; it != siblings.end(); ++it) {
+                if (const uint64_t n = FirstNumberIn((*it)->gameObject()))
+                    return n;
+            }
+            t = parent;
+            continue;
+        }
+        auto it = std::find(roots_.begin(), roots_.end(), t->owner_);
+        for (++it; it != roots_.end(); ++it) {
+            if (const uint64_t n = FirstNumberIn(**it))
+                return n;
+        }
+        return UINT64_MAX;
+    }
+}
+
+void Scene::NumberComponentAdded(Component& c) {
+    if (walkDirty_)
+        return;
+    // Whatever changes the walk while components are being started leaves it to be built
+    // again, so what is made meanwhile keeps no place in the pass.
+    if (startPassing_) {
+        walkDirty_ = true;
+        return;
+    }
+    const SceneObject& o = *c.object_;
+    uint64_t low = 0;
+    const auto& components = o.components_;
+    for (auto it = components.rbegin(); it != components.rend() && low == 0; ++it) {
+        if (it->get() != &c && (*it)->walkVersion_ == walkVersion_)
+            low = (*it)->walkIndex_;
+    }
+    if (low == 0)
+        low = NumberBefore(o);
+    uint64_t high = 0;
+    for (const Transform* child : o.transform_.children_) {
+        if ((high = FirstNumberIn(child->gameObject())) != 0)
+            break;
+    }
+    if (high == 0)
+        high = NumberAfter(o);
+    assert(high > low && "walk numbers out of order");
+    const uint64_t step = std::min((high - low) / 2, kNumberStep);
+    if (step == 0) {
+        walkDirty_ = true;
+        return;
+    }
+    c.walkIndex_ = low + step;
+    c.walkVersion_ = walkVersion_;
+}
+
+void Scene::WalkMoved(SceneObject& top) {
+    if (walkDirty_)
+        return;
+    // A subtree none of which has started (a copy just made and put under its parent) takes
+    // new numbers where it now lies. Anything else builds the walk again.
+    struct Subtree {
+        static bool Unstarted(const SceneObject& o, uint64_t& count) {
+            for (const auto& c : o.components_) {
+                if (c->started_)
+                    return false;
+                ++count;
+            }
+            for (const Transform* child : o.transform_.children_) {
+                if (!Unstarted(child->gameObject(), count))
+                    return false;
+            }
+            return true;
+        }
+        static void Renumber(Scene& scene, SceneObject& o, uint64_t& at, uint64_t step) {
+            for (auto& c : o.components_) {
+                c->walkIndex_ = at += step;
+                c->walkVersion_ = scene.walkVersion_;
+            }
+            for (Transform* child : o.transform_.children_)
+                Renumber(scene, child->gameObject(), at, step);
+        }
+    };
+    uint64_t count = 0;
+    if (startPassing_ || !Subtree::Unstarted(top, count)) {
+        walkDirty_ = true;
+        return;
+    }
+    uint64_t at = NumberBefore(top);
+    const uint64_t after = NumberAfter(top);
+    assert(after > at && "walk numbers out of order");
+    const uint64_t step = std::min((after - at) / (count + 1), kNumberStep);
+    if (step == 0) {
+        walkDirty_ = true;
+        return;
+    }
+    Subtree::Renumber(*this, top, at, step);
+}
+
 void Scene::RebuildWalkList() {
     frameWalk_.clear();
     stepWalk_.clear();
     ++walkVersion_;
-    uint32_t index = 0;
+    uint64_t index = 0;
     Walk(true, [&](SceneObject* o) {
         for (auto& c : o->components_) {
-            c->walkIndex_ = ++index;
+            c->walkIndex_ = ++index << kNumberShift;
             c->walkVersion_ = walkVersion_;
             // Only started components can get these hooks; a start marks the walk dirty, so
             // it joins before its first frame. Unstarted ones (a pool's unused copies) cost
@@ -467,7 +628,7 @@ void Scene::JoinWalk(Component& c) {
     const auto join = [&c](std::vector<Component*>& list) {
         const auto at = std::lower_bound(
             list.begin(), list.end(), c.walkIndex_,
-            [](const Component* listed, uint32_t index) { return listed->walkIndex_ < index; });
+            [](const Component* listed, uint64_t index) { return listed->walkIndex_ < index; });
         list.insert(at, &c);
     };
     if (c.usesFrame_)
@@ -484,10 +645,15 @@ void Scene::StartPending() {
     if (walkDirty_)
         RebuildWalkList();
     WalkScope walk(*this);
+    startPassing_ = true;
+    struct PassEnd {
+        bool& flag;
+        ~PassEnd() { flag = false; }
+    } passEnd{startPassing_};
     // In hierarchy order, as one pass down the tree would start them: a component made
     // since the walk was built waits for the next frame, and one that an OnStart brings to
     // life is started in this pass if it lies further down.
-    uint32_t last = 0;
+    uint64_t last = 0;
     for (bool again = true; again;) {
         again = false;
         startBatch_.clear();
@@ -520,22 +686,31 @@ void Scene::RunFrame() {
     if (walkDirty_)
         RebuildWalkList();
     WalkScope walk(*this);
+    bool dropped = false;
     for (size_t i = 0; i < frameWalk_.size(); ++i) {
         Component* c = frameWalk_[i];
         if (c->usesFrame_ && c->started_ && c->isActiveAndEnabled())
             c->OnFrame();
+        dropped = dropped || !c->usesFrame_;
     }
+    // A component found not to have the hook leaves the list, as a rebuild would leave it out.
+    if (dropped)
+        std::erase_if(frameWalk_, [](const Component* c) { return !c->usesFrame_; });
 }
 
 void Scene::RunPhysicsStep() {
     if (walkDirty_)
         RebuildWalkList();
     WalkScope walk(*this);
+    bool dropped = false;
     for (size_t i = 0; i < stepWalk_.size(); ++i) {
         Component* c = stepWalk_[i];
         if (c->usesPhysicsStep_ && c->started_ && c->isActiveAndEnabled())
             c->OnPhysicsStep();
+        dropped = dropped || !c->usesPhysicsStep_;
     }
+    if (dropped)
+        std::erase_if(stepWalk_, [](const Component* c) { return !c->usesPhysicsStep_; });
 }
 
 }  // namespace engine

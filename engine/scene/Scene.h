@@ -161,6 +161,16 @@ class Scene {
     void Free(SceneObject& object);
     void DetachFromParent(SceneObject& object);
     void RebuildWalkList();
+    // Walk numbers: the first and last in a subtree (0 for none), and the nearest before and
+    // after a subtree (0 and UINT64_MAX at the ends of the walk).
+    uint64_t FirstNumberIn(const SceneObject& o) const;
+    uint64_t LastNumberIn(const SceneObject& o) const;
+    uint64_t NumberBefore(const SceneObject& o) const;
+    uint64_t NumberAfter(const SceneObject& o) const;
+    // Give a new component, or a subtree moved in the tree, numbers between its neighbours, or
+    // leave the walk to be built again.
+    void NumberComponentAdded(Component& c);
+    void WalkMoved(SceneObject& top);
     // Adds a component just started to the walk lists if they are current.
     void JoinWalk(Component& c);
     template <class Visit>
@@ -175,13 +185,18 @@ class Scene {
     std::vector<SceneObject*> roots_;
     // Filled as the tree changes; extended by the first lookup of a component type.
     mutable detail::LookupIndex index_{*this};
-    // Started components that may use OnFrame and OnPhysicsStep, in hierarchy order; rebuilt
-    // only when the tree changed or a component started.
+    // Started components that may use OnFrame and OnPhysicsStep, in hierarchy order. Every
+    // component carries a walk number that orders it; starts and frees keep the lists in
+    // order, and a new component or a fresh copy moved into place is numbered between its
+    // neighbours. Any other change of order (or any change while components are being
+    // started) builds them again from a walk.
     std::vector<Component*> frameWalk_;
     std::vector<Component*> stepWalk_;
     bool walkDirty_ = false;
+    bool startPassing_ = false;
     uint64_t treeVersion_ = 0;
-    uint32_t walkVersion_ = 0;
+    // Components numbered under another version (or never: they hold 0) have no number.
+    uint32_t walkVersion_ = 1;
     // Live components waiting for their start, in no order; StartPending sorts a batch.
     std::vector<Component*> startList_;
     std::vector<Component*> startBatch_;

@@ -151,8 +151,8 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
             parent != nullptr ? DivideScale(worldScale, parent->lossyScale()) : worldScale;
     }
     Changed();
-    scene.walkDirty_ = true;
     ++scene.treeVersion_;
+    scene.WalkMoved(*owner_);
     scene.index_.Moved(*owner_);
     scene.RefreshActivation(*owner_, parent == nullptr || parent->owner_->activeInHierarchy_);
     return true;

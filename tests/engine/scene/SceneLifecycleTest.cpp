@@ -184,6 +184,33 @@ TEST_F(SceneLifecycle, LateStartsAndFreesKeepHierarchyOrder) {
     EXPECT_EQ(Take(), (Lines{"c:Frame", "c:Step"}));
 }
 
+// Components added in the middle of the tree, and a fresh copy moved under a parent, start and
+// run in hierarchy order, as a walk of the whole tree would put them.
+TEST_F(SceneLifecycle, ComponentsAddedMidTreeTakeTheirHierarchyPlace) {
+    SceneObject& top = scene.CreateObject("top");
+    top.AddComponent<Recorder>(journal, "a");
+    SceneObject& middle = scene.CreateObject("middle", &top);
+    middle.AddComponent<Recorder>(journal, "b");
+    scene.CreateObject("last").AddComponent<Recorder>(journal, "c");
+    engine.Frame(kDt);
+    engine.Frame(kDt);
+    middle.AddComponent<Recorder>(journal, "d");
+    SceneObject& copy = scene.CreateObject("copy");
+    copy.AddComponent<Recorder>(journal, "e");
+    scene.CreateObject("copyChild", &copy).AddComponent<Recorder>(journal, "f");
+    copy.transform().SetParent(&top.transform());
+    top.AddComponent<Recorder>(journal, "g");
+    Take();
+    engine.Frame(kDt);
+    Lines seen;
+    for (const std::string& line : Take()) {
+        if (!line.ends_with(":Step"))
+            seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (Lines{"g:Start", "d:Start", "e:Start", "f:Start", "a:Frame", "g:Frame",
+                           "b:Frame", "d:Frame", "e:Frame", "f:Frame", "c:Frame"}));
+}
+
 TEST_F(SceneLifecycle, DestroyingOneComponentKeepsTheRest) {
     SceneObject& a = scene.CreateObject("a");
     auto& first = a.AddComponent<Recorder>(journal, "first");
