@@ -108,6 +108,7 @@ class Road {
     }
     long contacts() const { return counter_->contacts; }
     PhysicsWorld& world() { return world_; }
+    Scene& scene() { return engine_.scene(); }
 
   private:
     Engine engine_;
@@ -146,6 +147,30 @@ void BM_StepStaticTriggersAndBalls(benchmark::State& state) {
     Report(state, road, allocations, contacts);
 }
 BENCHMARK(BM_StepStaticTriggersAndBalls);
+
+// The road's step with a pool's idle shots put away: half of them dynamic spheres, half
+// kinematic, all parked. Waiting in the pool, they add next to nothing to a step.
+void BM_StepWithParkedPool(benchmark::State& state) {
+    Road road(0, 0);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        SceneObject& shot = road.scene().CreateObject("shot");
+        shot.transform().SetPosition({-5.f, 1.f, static_cast<float>(i)});
+        shot.AddComponent<SphereCollider>(0.15f);
+        auto& body = shot.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetKinematic(i % 2 == 1);
+        road.Step();
+        shot.SetActive(false);
+    }
+    for (int i = 0; i < 10; ++i)
+        road.Step();
+    const long allocations = Allocations();
+    const long contacts = road.contacts();
+    for (auto _ : state)
+        road.Step();
+    Report(state, road, allocations, contacts);
+}
+BENCHMARK(BM_StepWithParkedPool)->ArgName("parked")->Arg(0)->Arg(72);
 
 // A shot's hit test: a short ray along the road, triggers skipped.
 void BM_RaycastAlongRoad(benchmark::State& state) {

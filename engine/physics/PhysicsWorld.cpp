@@ -68,6 +68,27 @@ void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     defaultNearCallback(pair, dispatcher, info);
 }
 
+void StepWorld::predictUnconstraintMotion(btScalar step) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == DISABLE_SIMULATION)
+            continue;
+        body->applyDamping(step);
+        body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+    }
+}
+
+void StepWorld::saveKinematicState(btScalar step) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (body == nullptr || !body->isKinematicObject())
+            continue;
+        const int state = body->getActivationState();
+        if (state != ISLAND_SLEEPING && state != DISABLE_SIMULATION)
+            body->saveKinematicState(step);
+    }
+}
+
 }  // namespace detail
 
 PhysicsWorld::Impl::Impl() {
@@ -135,6 +156,13 @@ void PhysicsWorld::Impl::Follow(SyncEntry& e) {
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
+    // Only a dynamic body that sleeps can be woken, and every one in the world is tracked here
+    // (a parked one cannot wake): with none asleep there is nothing to look for.
+    const bool anyAsleep = std::any_of(dynamics.begin(), dynamics.end(), [&](const SyncEntry& e) {
+        return e.object != &object && !e.object->isActive();
+    });
+    if (!anyAsleep)
+        return;
     btVector3 lo;
     btVector3 hi;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
@@ -142,6 +170,31 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
     Waker waker;
     waker.self = &object;
     broadphase.aabbTest(lo - slack, hi + slack, waker);
+}
+
+void PhysicsWorld::Impl::KeepMoving(btDbvtProxy& proxy) {
+    constexpr int kResting = btDbvtBroadphase::STAGECOUNT;
+    if (proxy.stage == kResting ||
+        !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax))) {
+        broadphase.setAabb(&proxy, proxy.m_aabbMin, proxy.m_aabbMax, &dispatcher);
+        return;
+    }
+    // The box neither moved nor grew: no search for pairs, only the count and the stage lists.
+    ++broadphase.m_updates_call;
+    btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+    if (proxy.links[0] != nullptr)
+        proxy.links[0]->links[1] = proxy.links[1];
+    else
+        from = proxy.links[1];
+    if (proxy.links[1] != nullptr)
+        proxy.links[1]->links[0] = proxy.links[0];
+    proxy.stage = broadphase.m_stageCurrent;
+    btDbvtProxy*& to = broadphase.m_stageRoots[proxy.stage];
+    proxy.links[0] = nullptr;
+    proxy.links[1] = to;
+    if (to != nullptr)
+        to->links[0] = &proxy;
+    to = &proxy;
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -509,10 +562,8 @@ void PhysicsWorld::FixedStep(float step) {
 void PhysicsWorld::SyncBeforeStep() {
     Impl& w = *impl_;
     // The same box again: it stays among the moving ones, and nothing in the tree changes.
-    for (auto& body : w.parkedMoving) {
-        btBroadphaseProxy* proxy = body->object->getBroadphaseHandle();
-        w.broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &w.dispatcher);
-    }
+    for (auto& body : w.parkedMoving)
+        w.KeepMoving(*static_cast<btDbvtProxy*>(body->object->getBroadphaseHandle()));
     // Only transforms stamped since the last look can have moved; for the others (most of a
     // road) this costs a couple of loads each.
     const uint64_t since = w.lookedAt;

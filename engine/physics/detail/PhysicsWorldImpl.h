@@ -57,6 +57,18 @@ class Dispatcher final : public btCollisionDispatcher {
     std::vector<Touch>& touching_;
 };
 
+// Bullet's world, less the work its steps spend on parked bodies: damping and moving a parked
+// dynamic body ahead, and working out a parked kinematic body's velocity. Both are set afresh
+// when the body comes back, before any step reads them, so skipping them changes nothing.
+class StepWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void predictUnconstraintMotion(btScalar step) override;
+    void saveKinematicState(btScalar step) override;
+};
+
 struct ContactEvent {
     Ref<Collider> a;
     Ref<Collider> b;
@@ -86,7 +98,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     // Before the world, whose pair cache holds on to it.
     detail::PairFilter filter;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    detail::StepWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     // After the Bullet world, so every body leaves it before it goes.
     std::vector<std::unique_ptr<detail::PhysicsBody>> bodies;
@@ -128,6 +140,9 @@ struct PhysicsWorld::Impl {
     void Reinsert(btCollisionObject& object, bool isStatic);
     // Sleeping dynamic bodies near the object wake up: what held them may be gone.
     void WakeAround(const btCollisionObject& object);
+    // What setAabb does for a parked moving body's unchanged box, in a few steps when the box
+    // still sits among the moving ones: it joins the current stage, so it stays there.
+    void KeepMoving(btDbvtProxy& proxy);
 };
 
 }  // namespace engine
