@@ -172,29 +172,35 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
     broadphase.aabbTest(lo - slack, hi + slack, waker);
 }
 
-void PhysicsWorld::Impl::KeepMoving(btDbvtProxy& proxy) {
-    constexpr int kResting = btDbvtBroadphase::STAGECOUNT;
-    if (proxy.stage == kResting ||
-        !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax))) {
+void PhysicsWorld::Impl::Shelve(PhysicsBody& body) {
+    auto& proxy = *static_cast<btDbvtProxy*>(body.object->getBroadphaseHandle());
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT) {
+        // Among the resting boxes: the same box again takes it to the moving ones.
         broadphase.setAabb(&proxy, proxy.m_aabbMin, proxy.m_aabbMax, &dispatcher);
-        return;
     }
-    // The box neither moved nor grew: no search for pairs, only the count and the stage lists.
-    ++broadphase.m_updates_call;
-    btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+    btDbvtProxy*& list = broadphase.m_stageRoots[proxy.stage];
     if (proxy.links[0] != nullptr)
         proxy.links[0]->links[1] = proxy.links[1];
     else
-        from = proxy.links[1];
+        list = proxy.links[1];
     if (proxy.links[1] != nullptr)
         proxy.links[1]->links[0] = proxy.links[0];
+    proxy.links[0] = proxy.links[1] = nullptr;
+    body.shelved = true;
+}
+
+void PhysicsWorld::Impl::Unshelve(PhysicsBody& body) {
+    if (!body.shelved)
+        return;
+    body.shelved = false;
+    auto& proxy = *static_cast<btDbvtProxy*>(body.object->getBroadphaseHandle());
     proxy.stage = broadphase.m_stageCurrent;
-    btDbvtProxy*& to = broadphase.m_stageRoots[proxy.stage];
+    btDbvtProxy*& list = broadphase.m_stageRoots[proxy.stage];
     proxy.links[0] = nullptr;
-    proxy.links[1] = to;
-    if (to != nullptr)
-        to->links[0] = &proxy;
-    to = &proxy;
+    proxy.links[1] = list;
+    if (list != nullptr)
+        list->links[0] = &proxy;
+    list = &proxy;
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -202,6 +208,8 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
     // Colliders may outlive the world (their scene goes later): let them go, so their own
     // teardown finds nothing to remove.
+    for (auto& body : impl_->parkedMoving)
+        impl_->Unshelve(*body);
     for (auto* list : {&impl_->bodies, &impl_->parked, &impl_->parkedMoving}) {
         for (auto& body : *list) {
             Collider& c = *body->collider;
@@ -382,6 +390,7 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
 void PhysicsWorld::Remove(Collider& collider) {
     Impl& w = *impl_;
     if (PhysicsBody* parked = collider.parked_) {
+        w.Unshelve(*parked);
         collider.parked_ = nullptr;
         collider.world_ = nullptr;
         // Out of the parked list and freed, which takes it out of Bullet.
@@ -459,6 +468,7 @@ bool PhysicsWorld::Resume(Collider& collider) {
     if (rb != body->rigidbody || kind != body->kind || !detail::SameBits(pose.scale, body->scale))
         return Add(collider);
 
+    w.Unshelve(*body);
     Impl::Move(*body, w.ParkedList(*body), w.bodies);
     body->parked = false;
     body->serial = ++w.lastSerial;
@@ -561,15 +571,30 @@ void PhysicsWorld::FixedStep(float step) {
 
 void PhysicsWorld::SyncBeforeStep() {
     Impl& w = *impl_;
-    // The same box again: it stays among the moving ones, and nothing in the tree changes.
-    for (auto& body : w.parkedMoving)
-        w.KeepMoving(*static_cast<btDbvtProxy*>(body->object->getBroadphaseHandle()));
+    // Bodies parked since the last step leave the stage lists, before the step could move
+    // their boxes to the resting ones.
+    for (auto& body : w.parkedMoving) {
+        if (!body->shelved)
+            w.Shelve(*body);
+    }
     // Only transforms stamped since the last look can have moved; for the others (most of a
     // road) this costs a couple of loads each.
     const uint64_t since = w.lookedAt;
     w.lookedAt = Transform::lastChangeStamp();
+    // Followers were listed as they were made, so siblings (a road section's items) sit
+    // together: their shared parent's chain is looked at once for the run of them.
+    const Transform* parent = nullptr;
+    bool parentChanged = false;
     for (SyncEntry& e : w.followers) {
-        if (detail::ChangedSince(*e.transform, since))
+        bool changed = e.transform->changeStamp() > since;
+        if (!changed) {
+            if (const Transform* p = e.transform->parent(); p != parent) {
+                parent = p;
+                parentChanged = p != nullptr && detail::ChangedSince(*p, since);
+            }
+            changed = parentChanged;
+        }
+        if (changed)
             w.Follow(e);
     }
     for (SyncEntry& e : w.dynamics) {

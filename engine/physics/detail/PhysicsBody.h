@@ -126,6 +126,8 @@ struct PhysicsBody {
     bool convex = false;
     // Switched off and kept for its return: in Bullet still, but in no pair, no query, no step.
     bool parked = false;
+    // Parked and out of the broadphase's stage lists (see PhysicsWorld::Impl::Shelve).
+    bool shelved = false;
     uint32_t serial = 0;
     // Places in the world's body list and in its follower or dynamic sync list.
     uint32_t index = 0;

@@ -140,9 +140,12 @@ struct PhysicsWorld::Impl {
     void Reinsert(btCollisionObject& object, bool isStatic);
     // Sleeping dynamic bodies near the object wake up: what held them may be gone.
     void WakeAround(const btCollisionObject& object);
-    // What setAabb does for a parked moving body's unchanged box, in a few steps when the box
-    // still sits among the moving ones: it joins the current stage, so it stays there.
-    void KeepMoving(btDbvtProxy& proxy);
+    // A parked moving body's box stays among the moving ones (one that drifts to the resting
+    // ones allocates on its way back) but leaves the broadphase's stage lists, which alone move
+    // boxes to the resting ones: waiting, it costs a step nothing. Unshelve puts it back in the
+    // current stage before anything else touches it (coming back, or being freed).
+    void Shelve(detail::PhysicsBody& body);
+    void Unshelve(detail::PhysicsBody& body);
 };
 
 }  // namespace engine
