@@ -689,7 +689,9 @@ void Scene::RunFrame() {
     bool dropped = false;
     for (size_t i = 0; i < frameWalk_.size(); ++i) {
         Component* c = frameWalk_[i];
-        if (c->usesFrame_ && c->started_ && c->isActiveAndEnabled())
+        // live_ says what isActiveAndEnabled() would, from the component alone: a pool's idle
+        // copies cost no look at their objects.
+        if (c->usesFrame_ && c->started_ && c->live_)
             c->OnFrame();
         dropped = dropped || !c->usesFrame_;
     }
@@ -705,7 +707,7 @@ void Scene::RunPhysicsStep() {
     bool dropped = false;
     for (size_t i = 0; i < stepWalk_.size(); ++i) {
         Component* c = stepWalk_[i];
-        if (c->usesPhysicsStep_ && c->started_ && c->isActiveAndEnabled())
+        if (c->usesPhysicsStep_ && c->started_ && c->live_)
             c->OnPhysicsStep();
         dropped = dropped || !c->usesPhysicsStep_;
     }
