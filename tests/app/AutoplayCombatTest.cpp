@@ -66,10 +66,11 @@ TEST(AutoplayCombat, FiveLevelsLeaveTheObjectCountBoundedAndThePoolsWhole) {
     EXPECT_GT(ends.shots, 50);
     for (size_t level = 0; level < 5; ++level) {
         SCOPED_TRACE(level);
-        // A few of the final fight's effects at most; the layouts themselves hold 1000 to
-        // 2000 objects.
+        // A few of the final fight's effects at most over what the level was built with (the
+        // first five layouts hold 1000 to 2000 objects as the content stands), and a ceiling
+        // no level comes near.
         EXPECT_LT(ends.grown[level], 50) << ends.objects[level];
-        EXPECT_LT(ends.objects[level], 2500u);
+        EXPECT_LT(ends.objects[level], 5000u);
         EXPECT_TRUE(ends.poolsWhole[level]);
     }
 }
