@@ -173,7 +173,11 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
             dh = sh;
             FitViewToScreen(engine, dw, dh);
         }
-        const bool drawn = drawable && renderer.Render(engine, dw, dh);
+        const bool drawn =
+            drawable &&
+            renderer.Render(engine, dw, dh,
+                            window->settled() ? engine::GlRenderer::Target::Window
+                                              : engine::GlRenderer::Target::OwnFramebuffer);
         if (drawn && options.afterRender && !options.afterRender(dw, dh))
             return 2;
         if (engine.quitRequested())

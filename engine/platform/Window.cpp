@@ -152,7 +152,11 @@ WindowEvents Window::Pump(SdlInputSource& input, int waitMilliseconds) {
             out.quit = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_RESIZED:
+                    calmFrames_ = 0;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    calmFrames_ = 0;
                     int dw = 0, dh = 0;
                     SDL_GL_GetDrawableSize(window_, &dw, &dh);
                     if (!Drawable(dw, dh))
@@ -185,6 +189,12 @@ WindowEvents Window::Pump(SdlInputSource& input, int waitMilliseconds) {
 
 bool Window::SafeToDraw(int& width, int& height) {
     SDL_GL_GetDrawableSize(window_, &width, &height);
+    const int sdlWidth = width, sdlHeight = height;
+    const auto count = [&] {
+        calmFrames_ = width == sdlWidth && height == sdlHeight
+                          ? std::min(calmFrames_ + 1, kSettledFrames)
+                          : 0;
+    };
 #ifdef ENGINE_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -202,7 +212,10 @@ bool Window::SafeToDraw(int& width, int& height) {
             height = static_cast<int>(h);
         }
         const bool fits = Drawable(width, height);
+        count();
         if (fits) {
+            // The window's own framebuffer, whatever the last frame left bound.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, width, height);
             glEnable(GL_SCISSOR_TEST);
             glScissor(0, 0, 1, 1);
@@ -218,6 +231,7 @@ bool Window::SafeToDraw(int& width, int& height) {
         return fits;
     }
 #endif
+    count();
     if (Drawable(width, height)) {
         SDL_GetWindowSize(window_, &lastGoodWidth_, &lastGoodHeight_);
         return true;
@@ -227,6 +241,7 @@ bool Window::SafeToDraw(int& width, int& height) {
 }
 
 void Window::HoldToLimit() {
+    calmFrames_ = 0;
     // Back to the last size that was drawn, or failing that to the limit itself.
     int w = lastGoodWidth_, h = lastGoodHeight_;
     if (w <= 0 || h <= 0) {

@@ -58,6 +58,12 @@ class Window {
     // outside reaches the server before it reaches SDL's queue. An oversized window is
     // shrunk back on the way. `width` and `height` get the size that was found.
     bool SafeToDraw(int& width, int& height);
+    // Whether the window's size has held still for a while: no resize heard of, and the
+    // server's size and SDL's agreeing, for the last kSettledFrames looks of SafeToDraw. Until
+    // then the frame loop draws through a framebuffer of its own (GlRenderer::Target), which
+    // keeps the driver from sizing the window's buffers while a frame is drawn.
+    static constexpr int kSettledFrames = 30;
+    bool settled() const { return calmFrames_ >= kSettledFrames; }
     void WindowSize(int& width, int& height) const;
     void Swap();
     // Empties the queue: input goes to `input`, the rest comes back summed up (Ctrl+Q comes
@@ -81,6 +87,7 @@ class Window {
     std::string renderer_;
     int lastGoodWidth_ = 0;
     int lastGoodHeight_ = 0;
+    int calmFrames_ = 0;
 };
 
 // Whether a window could be opened here (SDL finds a video display). Meant to be asked once

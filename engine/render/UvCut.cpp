@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/FlatRuns.h"
+
 namespace engine {
 
 namespace {
@@ -47,7 +49,10 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
                               Vector2 uvScale, Vector2 uvOffset, float lift) {
     auto mesh = std::make_shared<Mesh>(source.name() + " cut");
     const size_t count = source.vertices.size();
-    const std::vector<uint32_t>& triangles = source.GetTriangles(subMesh);
+    // Cut from whole flat runs, not from each of their triangles: the pieces come out as few
+    // and as large as the renderer draws the surface beneath them.
+    const std::vector<uint32_t> triangles =
+        JoinFlatRuns(source, source.GetTriangles(subMesh), kLongestDrawnRun);
     if (source.uv.size() != count || source.normals.size() != count || !IsFinite(uvScale) ||
         !IsFinite(uvOffset) || !std::isfinite(lift)) {
         mesh->SetTriangles({}, 0);

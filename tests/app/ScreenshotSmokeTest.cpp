@@ -14,6 +14,7 @@
 #include "app/WindowLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlatRuns.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -292,8 +293,12 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
         eye.transform().SetLocalPosition({0, 3, -500});
         eye.transform().LookAt({0, 0, -480});
         eye.AddComponent<engine::Camera>().SetClipPlanes(0.3f, 2000.0f);
-        const auto strip = engine::MakePlaneMesh({4, 1000}, 64);
-        const size_t whole = strip->indexCount() / 3;
+        // Wide enough that its rows, joined into flat runs as the renderer draws them, still
+        // come in several chunks along its length.
+        const auto strip = engine::MakePlaneMesh({40, 1000}, 64);
+        const size_t whole =
+            engine::JoinFlatRuns(*strip, strip->GetTriangles(0), engine::kLongestDrawnRun).size() /
+            3;
         const auto copy = [&](float x) {
             engine::SceneObject& o = scene.CreateObject("strip");
             o.transform().SetLocalPosition({x, 0, 0});

@@ -4,11 +4,12 @@
 
 namespace engine {
 
-// The framebuffer a frame is drawn into before it is copied to the window's. The window's own
-// framebuffer is sized by the driver from the display server, again at every viewport change;
-// drawn into directly, a window resized from outside in the middle of a frame would have the
-// driver allocate for the new size on the spot, however absurd. Our own target changes size
-// only when we ask, and running out of memory for it is an error we see, not a crash.
+// A framebuffer a frame can be drawn into before it is copied to the window's, for the frames
+// while the window's size is changing. The window's own framebuffer is sized by the driver
+// from the display server (after each swap, at the first draw: the frame loop makes that
+// happen while it holds the server); a frame drawn here keeps the driver out of it altogether.
+// Our own target changes size only when we ask, and running out of memory for it is an error
+// we see, not a crash.
 class FrameTarget {
   public:
     // Binds a target of that many pixels, remade when the size changed. False when GL had no

@@ -72,7 +72,10 @@ namespace shaders {
 // Every fragment instruction is paid for a million times a frame in a software rasteriser,
 // and so is every value handed from the vertex to the fragment stage. Light and fog are
 // therefore worked out per vertex and reach the fragment stage already folded into the colour:
-// a plain surface reads one interpolated colour and nothing else. Fog is a clamped ramp over
+// a plain surface reads one interpolated colour and nothing else. Alpha is one per instance,
+// so it is not interpolated at all. (Colour without perspective correction would be cheaper
+// still, but the software rasteriser's clipper blackens such values where a triangle crosses
+// the near plane.) Fog is a clamped ramp over
 // the depth along the camera's forward axis, so a surface much larger than the ramp's span
 // must come in pieces for its fog to look soft (the ground is laid as tiles). TEXTURED
 // multiplies a texture in; sampling one costs more than the rest of the shader together, so a
@@ -105,7 +108,7 @@ out vec2 vUv;
 #else
 out vec3 vColor;
 #endif
-out float vAlpha;
+flat out float vAlpha;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     float depth = dot(uViewDepth.xyz, world.xyz) + uViewDepth.w;
@@ -128,7 +131,7 @@ void main() {
 )";
 
 const char* const kMeshFragment = R"(
-in float vAlpha;
+flat in float vAlpha;
 out vec4 fragColor;
 #ifdef TEXTURED
 in vec3 vShade;
@@ -177,8 +180,10 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aOutline;
 layout(location = 5) in float aOutlineEdge;
 uniform mat4 uMatrix;
+#ifndef SCREEN
 uniform vec4 uViewDepth;
 out float vDepth;
+#endif
 out vec2 vUv;
 out vec4 vColor;
 #ifdef LOOK_GLYPH
@@ -186,7 +191,9 @@ out vec4 vOutline;
 out float vOutlineEdge;
 #endif
 void main() {
+#ifndef SCREEN
     vDepth = dot(uViewDepth.xyz, aPosition) + uViewDepth.w;
+#endif
     vUv = aUv;
     vColor = aColor;
 #ifdef LOOK_GLYPH
@@ -199,9 +206,13 @@ void main() {
 
 // LOOK_PLAIN a flat colour, LOOK_SPRITE a texture times the colour, LOOK_GLYPH a glyph of the
 // distance-field font with an optional outline (an edge of 1 is none), LOOK_PARTICLE a soft
-// round dot.
+// round dot. SCREEN for the interface, which no fog reaches.
 const char* const kQuadFragment = R"(
+#ifndef SCREEN
 in float vDepth;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+#endif
 in vec2 vUv;
 in vec4 vColor;
 #ifdef LOOK_GLYPH
@@ -213,8 +224,6 @@ const float kEdge = 128.0 / 255.0;
 #ifdef LOOK_SPRITE
 uniform sampler2D uSprite;
 #endif
-uniform vec3 uFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
 #if defined(LOOK_SPRITE)
@@ -232,8 +241,12 @@ void main() {
 #else
     vec4 c = vColor;
 #endif
+#ifdef SCREEN
+    fragColor = c;
+#else
     float fog = uFog.z * clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+#endif
 }
 )";
 

@@ -167,7 +167,7 @@ bool GlRenderer::ok() const {
     return impl_->ok;
 }
 
-bool GlRenderer::Render(Engine& engine, int width, int height) {
+bool GlRenderer::Render(Engine& engine, int width, int height, Target target) {
     static const RenderSettings kDefaults;
     const RenderSettings* settings = engine.Find<RenderSettings>();
     const ParticleSystem* particles = engine.Find<ParticleSystem>();
@@ -175,11 +175,17 @@ bool GlRenderer::Render(Engine& engine, int width, int height) {
                   engine.Find<UiSystem>(),
                   particles != nullptr ? std::span<const ParticleBuffer>(particles->buffers())
                                        : std::span<const ParticleBuffer>(),
-                  width, height);
+                  width, height, target);
 }
 
 bool GlRenderer::Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
-                        std::span<const ParticleBuffer> particles, int width, int height) {
+                        std::span<const ParticleBuffer> particles, int width, int height,
+                        Target target) {
+    if (target == Target::Window) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        impl_->Render(scene, settings, ui, particles, width, height);
+        return true;
+    }
     if (!FramebufferFits(width, height))
         return false;
     impl_->Render(scene, settings, ui, particles, width, height);

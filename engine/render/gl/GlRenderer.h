@@ -57,14 +57,22 @@ class GlRenderer {
     // False when a shader failed to build (logged); Render then only clears.
     bool ok() const;
 
+    // Where a frame is drawn. Straight into the window's framebuffer is the cheap way; through
+    // a framebuffer of our own (FrameTarget) costs a full-screen copy more, and keeps the
+    // driver from sizing anything of its own while the frame is drawn: for frames while the
+    // window's size is still changing from outside.
+    enum class Target { Window, OwnFramebuffer };
+
     // A frame of the engine's scene into the default framebuffer of that many pixels, with
     // the RenderSettings, UiSystem and particles of the ParticleSystem the engine provides
     // (defaults and nothing where it provides none). False when nothing was drawn because GL
-    // ran out of memory for a framebuffer of that size (said in one line); frames are not
-    // tried again until the size shrinks, so the frame loop should not show them.
-    bool Render(Engine& engine, int width, int height);
+    // ran out of memory for a framebuffer of our own of that size (said in one line); such
+    // frames are not tried again until the size shrinks, so the frame loop should not show
+    // them.
+    bool Render(Engine& engine, int width, int height, Target target = Target::Window);
     bool Render(const Scene& scene, const RenderSettings& settings, const UiSystem* ui,
-                std::span<const ParticleBuffer> particles, int width, int height);
+                std::span<const ParticleBuffer> particles, int width, int height,
+                Target target = Target::Window);
     // Waits until the GPU has finished the frame (for timing).
     void Finish();
 

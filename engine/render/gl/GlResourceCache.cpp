@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/render/FlatRuns.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/services/Log.h"
 
@@ -94,7 +95,8 @@ void GlResourceCache::Upload(const Mesh& mesh, MeshEntry& entry) {
     gpu.subMeshes.clear();
     constexpr size_t kChunk = static_cast<size_t>(GpuMesh::kChunkTriangles) * 3;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
-        const auto& tris = mesh.GetTriangles(s);
+        const std::vector<uint32_t> tris =
+            JoinFlatRuns(mesh, mesh.GetTriangles(s), kLongestDrawnRun);
         GpuMesh::Range range{
             static_cast<GLsizei>(indices_.size()), static_cast<GLsizei>(tris.size()), {}};
         // Worth it only where there are several chunks to leave out.

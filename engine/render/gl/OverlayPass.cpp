@@ -51,15 +51,22 @@ OverlayPass::OverlayPass(std::shared_ptr<FontAtlas> fonts, const std::string& re
       fontTexture_(GlTexture::Create()) {
     const char* looks[QuadBatch::kLooks] = {"#define LOOK_PLAIN\n", "#define LOOK_SPRITE\n",
                                             "#define LOOK_GLYPH\n", "#define LOOK_PARTICLE\n"};
-    for (int i = 0; i < QuadBatch::kLooks; ++i)
+    for (int i = 0; i < QuadBatch::kLooks; ++i) {
         programs_[i].Build("quad", looks[i], shaders::kQuadVertex, shaders::kQuadFragment, error);
+        const std::string screen = std::string("#define SCREEN\n") + looks[i];
+        screenPrograms_[i].Build("interface quad", screen.c_str(), shaders::kQuadVertex,
+                                 shaders::kQuadFragment, error);
+    }
     if (!error->empty())
         return;
     for (int i = 0; i < QuadBatch::kLooks; ++i) {
         programIds_[i] = programs_[i].id();
-        glUseProgram(programIds_[i]);
-        glUniform1i(programs_[i].sprite, 0);
-        glUniform1i(programs_[i].font, 1);
+        screenProgramIds_[i] = screenPrograms_[i].id();
+        for (const PassProgram* p : {&programs_[i], &screenPrograms_[i]}) {
+            glUseProgram(p->id());
+            glUniform1i(p->sprite, 0);
+            glUniform1i(p->font, 1);
+        }
     }
     glUseProgram(0);
 }
@@ -203,15 +210,13 @@ void OverlayPass::DrawInterface(const UiSystem& ui, GlResourceCache& cache, int 
     }
     glViewport(0, 0, width, height);
     const Matrix4 ortho = Ortho(static_cast<float>(width), static_cast<float>(height));
-    for (const PassProgram& p : programs_) {
+    for (const PassProgram& p : screenPrograms_) {
         glUseProgram(p.id());
         glUniformMatrix4fv(p.matrix, 1, GL_FALSE, ortho.m);
-        glUniform4f(p.viewDepth, 0.0f, 0.0f, 0.0f, 0.0f);
-        glUniform3f(p.fog, 0.0f, 0.0f, 0.0f);
     }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    stats.drawCalls += interface_.Draw(programIds_, QuadBatch::Order::GatheredFlat);
+    stats.drawCalls += interface_.Draw(screenProgramIds_, QuadBatch::Order::GatheredFlat);
 }
 
 }  // namespace engine

@@ -42,8 +42,11 @@ class OverlayPass {
   private:
     void AddImage(const UiSystem::DrawItem& item, GlResourceCache& cache, QuadBatch& batch);
 
+    // In the 3D view, fogged; and over the window (no fog, no depth to carry).
     PassProgram programs_[QuadBatch::kLooks];
     GLuint programIds_[QuadBatch::kLooks] = {};
+    PassProgram screenPrograms_[QuadBatch::kLooks];
+    GLuint screenProgramIds_[QuadBatch::kLooks] = {};
     std::shared_ptr<FontAtlas> atlas_;
     TextPainter painter_;
     // The 3D view's pieces, and the interface's (apart, so a steady interface is not sent again).
