@@ -15,6 +15,7 @@
 
 #include "app/WindowLoop.h"
 #include "engine/Engine.h"
+#include "engine/platform/Window.h"
 #include "support/DemoScene.h"
 #include "support/Process.h"
 
@@ -51,9 +52,11 @@ TEST(WindowHostileChild, HugeResizeThenCtrlQ) {
     testsupport::DemoWorld world;
     app::WindowOptions options;
     options.vsync = false;
-    // The window's id, taken on the loop's own thread once it draws.
+    // The window's id, taken on the loop's own thread once it draws, and the frames drawn.
     std::atomic<unsigned long> id{0};
-    options.afterRender = [&id](int, int) {
+    std::atomic<int> frames{0};
+    options.afterRender = [&id, &frames](int, int) {
+        ++frames;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (id == 0 && SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info) == SDL_TRUE &&
@@ -63,13 +66,15 @@ TEST(WindowHostileChild, HugeResizeThenCtrlQ) {
         return true;
     };
     std::atomic<bool> done{false};
-    std::thread outside([&done, &id] {
+    std::thread outside([&done, &id, &frames] {
         const auto pause = [](int ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         };
-        // However slow the machine, the window is there before it is pushed around.
-        while (id == 0 && !done)
-            pause(50);
+        // However slow the machine, the window is there before it is pushed around, and its
+        // size has held long enough that frames go straight into it: the first push lands on
+        // a frame drawn there, the second on one drawn through the loop's own framebuffer.
+        while ((id == 0 || frames < 2 * engine::Window::kSettledFrames) && !done)
+            pause(20);
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         const auto resize = [&](unsigned w, unsigned h) {
