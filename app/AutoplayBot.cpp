@@ -51,6 +51,33 @@ constexpr engine::Vector2 kTapPoint{360.f, 760.f};
 // How long the bot looks at a start, win or lose screen before pressing its button.
 constexpr int kLookFrames = 30;
 
+constexpr int kLanes = 39;
+
+// The sideways offsets the bot weighs, a tenth apart across the road.
+struct LaneOffsets {
+    float x[kLanes];
+    constexpr LaneOffsets() : x{} {
+        for (int i = 0; i < kLanes; ++i)
+            x[i] = -kRoadHalfWidth + 0.1f * static_cast<float>(i);
+    }
+};
+constexpr LaneOffsets kLane;
+
+// Adds weight to every lane whose offset, moved by shift, lies within reach of at. The offsets
+// grow with the index, so those lanes are one run: it is found from a guess and walked, instead
+// of every lane being asked, with the very comparisons a walk over all of them would make.
+void AddInReach(float (&score)[kLanes], float shift, float at, float reach, float weight) {
+    const float guess = (at - reach + kRoadHalfWidth) * 10.f;
+    int i =
+        guess > 0.f ? (guess < static_cast<float>(kLanes) ? static_cast<int>(guess) : kLanes) : 0;
+    while (i > 0 && kLane.x[i - 1] + shift - at > -reach)
+        --i;
+    while (i < kLanes && kLane.x[i] + shift - at <= -reach)
+        ++i;
+    for (; i < kLanes && std::fabs(kLane.x[i] + shift - at) < reach; ++i)
+        score[i] += weight;
+}
+
 engine::Vector2 Centre(const engine::Button& button) {
     const auto* rect = button.GetComponent<engine::UiRect>();
     if (rect == nullptr)
@@ -81,7 +108,6 @@ float AutoplayBot::PickLane(float current) {
     if (runner == nullptr)
         return current;
     const engine::Transform::InversePoints toRunner(runner->transform());
-    constexpr int kLanes = 39;
     float score[kLanes] = {};
     for (size_t k = 0; k < std::size(kWorth); ++k) {
         const Worth& w = kWorth[k];
@@ -91,12 +117,7 @@ float AutoplayBot::PickLane(float current) {
             const engine::Vector3 local = toRunner(item->transform().position());
             if (local.z < 0.2f || local.z > kLookAhead)
                 continue;
-            const float weight = w.value / (1.f + local.z * 0.25f);
-            for (int i = 0; i < kLanes; ++i) {
-                const float x = -kRoadHalfWidth + 0.1f * static_cast<float>(i);
-                if (std::fabs(x - local.x) < w.reach)
-                    score[i] += weight;
-            }
+            AddInReach(score, 0.f, local.x, w.reach, w.value / (1.f + local.z * 0.25f));
         }
     }
     // Where the muzzle sits beside the body, so the gun rather than the body lines up.
@@ -112,16 +133,12 @@ float AutoplayBot::PickLane(float current) {
     for (const engine::Vector3 local : LiveEnemies(toRunner)) {
         if (local.z < kAimFrom || local.z > kFireRange)
             continue;
-        for (int i = 0; i < kLanes; ++i) {
-            const float x = -kRoadHalfWidth + 0.1f * static_cast<float>(i);
-            if (std::fabs(x + muzzle - local.x) < kAimReach)
-                score[i] += kAimWorth;
-        }
+        AddInReach(score, muzzle, local.x, kAimReach, kAimWorth);
     }
     float best = current;
     float bestScore = -1e9f;
     for (int i = 0; i < kLanes; ++i) {
-        const float x = -kRoadHalfWidth + 0.1f * static_cast<float>(i);
+        const float x = kLane.x[i];
         // A small pull toward the middle and toward staying put breaks ties calmly.
         const float s = score[i] - 0.02f * std::fabs(x - current) - 0.01f * std::fabs(x);
         if (s > bestScore) {

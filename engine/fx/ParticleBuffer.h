@@ -11,7 +11,7 @@ namespace engine {
 // One emitter's live particles as packed arrays, the first `count` entries of each in use.
 // The arrays are sized to the emitter's maximum when it registers, so simulating never
 // allocates. Positions are in the emitter's simulation space: toWorld takes them to world
-// space (the identity for world-space emitters).
+// space (the identity for world-space emitters); it is kept up to date only while count > 0.
 struct ParticleBuffer {
     int count = 0;
     std::vector<Vector3> position;

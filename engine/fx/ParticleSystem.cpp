@@ -99,6 +99,11 @@ void ParticleSystem::LateFrame(float dt) {
 }
 
 void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
+    // An idle emitter (a gun's flash between shots, a spent puff) has nothing to move or make:
+    // it costs no look at its placement. Its toWorld goes stale, which nothing reads while the
+    // buffer is empty.
+    if (b.count == 0 && emitter.pendingBurst_ == 0 && !emitter.emitting_)
+        return;
     const EmitterSettings& s = emitter.settings;
     const Transform& t = emitter.transform();
     const bool local = s.space == SimulationSpace::Local;
