@@ -104,6 +104,7 @@ const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(
 }
 
 float AutoplayBot::PickLane(float current) {
+    enemies_.clear();
     game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr)
         return current;
@@ -177,12 +178,11 @@ engine::AdOverlay* AutoplayBot::Overlay() {
     return overlay != nullptr && overlay->gameObject().activeInHierarchy() ? overlay : nullptr;
 }
 
-bool AutoplayBot::TargetAhead() {
+bool AutoplayBot::TargetAhead() const {
     const game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr || runner->Ammo <= 0.f)
         return false;
-    const engine::Transform::InversePoints toRunner(runner->transform());
-    for (const engine::Vector3 local : LiveEnemies(toRunner)) {
+    for (const engine::Vector3 local : enemies_) {
         // On the road ahead: one beside a corner behind or beside the road is out of the
         // bullets' way.
         if (local.z > 0.f && local.z < kFireRange && std::fabs(local.x) < kRoadHalfWidth + 1.f)

@@ -45,7 +45,8 @@ class AutoplayBot final : public engine::InputSource {
     bool Click(engine::Button* button);
     bool ClickUnderWay();
     void TapBar(float marker);
-    bool TargetAhead();
+    // Whether a live trap enemy stands on the road within range, as PickLane last found them.
+    bool TargetAhead() const;
     // Where each live trap enemy stands in the runner's frame.
     const std::vector<engine::Vector3>& LiveEnemies(
         const engine::Transform::InversePoints& toRunner);
@@ -79,7 +80,8 @@ class AutoplayBot final : public engine::InputSource {
     engine::Ref<engine::AdOverlay> overlay_;
     // The runner's gun, looked for while there is none.
     engine::Ref<game::GunHolder> gun_;
-    // LiveEnemies' answer, its storage kept from frame to frame.
+    // LiveEnemies' answer as of the last PickLane (empty without a runner), read again by
+    // TargetAhead in the same frame; its storage kept from frame to frame.
     std::vector<engine::Vector3> enemies_;
     uint64_t treeVersion_ = UINT64_MAX;
 };
