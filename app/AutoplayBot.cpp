@@ -110,12 +110,13 @@ float AutoplayBot::PickLane(float current) {
         return current;
     const engine::Transform::InversePoints toRunner(runner->transform());
     float score[kLanes] = {};
+    engine::Transform::Positions positionOf;
     for (size_t k = 0; k < std::size(kWorth); ++k) {
         const Worth& w = kWorth[k];
         for (engine::SceneObject* item : Tagged(k)) {
             if (!item->activeInHierarchy())
                 continue;
-            const engine::Vector3 local = toRunner(item->transform().position());
+            const engine::Vector3 local = toRunner(positionOf(item->transform()));
             if (local.z < 0.2f || local.z > kLookAhead)
                 continue;
             AddInReach(score, 0.f, local.x, w.reach, w.value / (1.f + local.z * 0.25f));

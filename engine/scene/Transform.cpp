@@ -34,6 +34,23 @@ Vector3 Transform::position() const {
     return worldPosition_;
 }
 
+Vector3 Transform::Positions::operator()(const Transform& t) {
+    if (t.parent_ == nullptr)
+        return t.localPosition_;
+    if (t.parent_ != parent_) {
+        parent_ = t.parent_;
+        parentStamp_ = 0;
+        for (const Transform* a = parent_; a != nullptr; a = a->parent_)
+            parentStamp_ = std::max(parentStamp_, a->stamp_);
+    }
+    // What ChangedSince(worldAt_) tells, with the parent chain's part known already.
+    if (t.worldAt_ == 0 || t.stamp_ > t.worldAt_ || parentStamp_ > t.worldAt_) {
+        t.worldPosition_ = t.parent_->TransformPoint(t.localPosition_);
+        t.worldAt_ = lastStamp_;
+    }
+    return t.worldPosition_;
+}
+
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
     for (const Transform* t = parent_; t != nullptr; t = t->parent_)

@@ -84,6 +84,18 @@ class Transform {
         // Root first, as InverseTransformPoint applies them.
         std::vector<Step> steps_;
     };
+    // position() for many transforms read one after another while nothing moves: a run of
+    // siblings (items listed in hierarchy order) has its shared parent chain looked at once.
+    // The same kept values and the same arithmetic as position().
+    class Positions {
+      public:
+        Vector3 operator()(const Transform& t);
+
+      private:
+        const Transform* parent_ = nullptr;
+        // The newest change stamp on parent_ and its ancestors.
+        uint64_t parentStamp_ = 0;
+    };
     // Directions turn only; vectors also scale.
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const;
@@ -119,6 +131,7 @@ class Transform {
 
     Vector3 ApplyLocalInverse(Vector3 p) const;
     friend class InversePoints;
+    friend class Positions;
     void Changed() { stamp_ = ++lastStamp_; }
     // True if this transform's or an ancestor's placement changed after counter value `c`.
     bool ChangedSince(uint64_t c) const;

@@ -212,13 +212,19 @@ TEST_F(SceneTree, WorldPositionFollowsEveryChangeAboveIt) {
         },
     };
     for (const auto& change : changes) {
+        // A sibling read first, so the reader of many meets t's parent chain already looked at.
+        Transform& mate = scene.CreateObject("mate", &t.parent()->gameObject()).transform();
         (void)t.position();
+        (void)mate.position();
         change();
         const Vector3 fresh = t.parent()->TransformPoint(t.localPosition());
-        const Vector3 read = t.position();
+        Transform::Positions many;
+        (void)many(mate);
+        const Vector3 read = many(t);
         EXPECT_EQ(read.x, fresh.x);
         EXPECT_EQ(read.y, fresh.y);
         EXPECT_EQ(read.z, fresh.z);
+        EXPECT_EQ(t.position().x, fresh.x);
         // A child made after the read starts from its parent's current place.
         SceneObject& child = scene.CreateObject("child", deep);
         ExpectNear(child.transform().position(), read);
