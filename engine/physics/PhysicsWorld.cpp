@@ -68,6 +68,88 @@ void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     defaultNearCallback(pair, dispatcher, info);
 }
 
+template <class Change>
+void StepWorld::OnFullLists(Change&& change) {
+    // Bullet's own calls nest (a body's removal removes its object).
+    if (changing_++ == 0) {
+        m_collisionObjects.copyFromArray(allObjects_);
+        m_nonStaticRigidBodies.copyFromArray(allMoving_);
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+            m_collisionObjects[i]->setWorldArrayIndex(i);
+    }
+    change();
+    if (--changing_ == 0) {
+        allObjects_.copyFromArray(m_collisionObjects);
+        allMoving_.copyFromArray(m_nonStaticRigidBodies);
+        if (shelved_.capacity() < static_cast<size_t>(allObjects_.size()))
+            shelved_.reserve(static_cast<size_t>(allObjects_.size()) * 2);
+        LeaveOutShelved();
+    }
+}
+
+void StepWorld::LeaveOutShelved() {
+    const auto isShelved = [this](const btCollisionObject* o) {
+        return std::find(shelved_.begin(), shelved_.end(), o) != shelved_.end();
+    };
+    int kept = 0;
+    for (int i = 0; i < allObjects_.size(); ++i) {
+        btCollisionObject* o = allObjects_[i];
+        if (isShelved(o)) {
+            o->setWorldArrayIndex(-1);
+            continue;
+        }
+        o->setWorldArrayIndex(kept);
+        m_collisionObjects[kept++] = o;
+    }
+    m_collisionObjects.resize(kept);
+    kept = 0;
+    for (int i = 0; i < allMoving_.size(); ++i) {
+        if (!isShelved(allMoving_[i]))
+            m_nonStaticRigidBodies[kept++] = allMoving_[i];
+    }
+    m_nonStaticRigidBodies.resize(kept);
+}
+
+void StepWorld::Shelve(btRigidBody& body) {
+    if (std::find(shelved_.begin(), shelved_.end(), &body) != shelved_.end())
+        return;
+    shelved_.push_back(&body);
+    LeaveOutShelved();
+}
+
+void StepWorld::Unshelve(btRigidBody& body) {
+    const auto it = std::find(shelved_.begin(), shelved_.end(), &body);
+    if (it == shelved_.end())
+        return;
+    shelved_.erase(it);
+    // The kept lists are long enough: they held it before.
+    m_collisionObjects.resize(allObjects_.size());
+    m_nonStaticRigidBodies.resize(allMoving_.size());
+    LeaveOutShelved();
+}
+
+void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    OnFullLists([&] { btDiscreteDynamicsWorld::addCollisionObject(object, group, mask); });
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* object) {
+    OnFullLists([&] { btDiscreteDynamicsWorld::removeCollisionObject(object); });
+    std::erase(shelved_, object);
+}
+
+void StepWorld::addRigidBody(btRigidBody* body) {
+    OnFullLists([&] { btDiscreteDynamicsWorld::addRigidBody(body); });
+}
+
+void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    OnFullLists([&] { btDiscreteDynamicsWorld::addRigidBody(body, group, mask); });
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body) {
+    OnFullLists([&] { btDiscreteDynamicsWorld::removeRigidBody(body); });
+    std::erase(shelved_, body);
+}
+
 void StepWorld::predictUnconstraintMotion(btScalar step) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -449,6 +531,7 @@ void PhysicsWorld::Park(Collider& collider) {
         rigid->setLinearVelocity(btVector3(0, 0, 0));
         rigid->setAngularVelocity(btVector3(0, 0, 0));
         rigid->clearForces();
+        w.world.Shelve(*rigid);
     }
     collider.body_ = nullptr;
     collider.parked_ = body;
@@ -480,6 +563,7 @@ bool PhysicsWorld::Resume(Collider& collider) {
     object.setWorldTransform(placed);
     object.setInterpolationWorldTransform(placed);
     if (btRigidBody* rigid = body->rigid) {
+        w.world.Unshelve(*rigid);
         rigid->setInterpolationLinearVelocity(btVector3(0, 0, 0));
         rigid->setInterpolationAngularVelocity(btVector3(0, 0, 0));
         rigid->setDeactivationTime(0.f);

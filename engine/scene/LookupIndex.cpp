@@ -12,6 +12,10 @@ constexpr std::string_view kUntagged = "Untagged";
 }  // namespace
 
 bool LookupIndex::Reached(const SceneObject& o, bool includeInactive) {
+    // Destroying an object marks its whole subtree at once, and nothing live is ever put under
+    // a destroyed one, so the object's own mark tells for its ancestors too.
+    if (includeInactive)
+        return !o.destroyed();
     for (const SceneObject* a = &o; a != nullptr; a = a->parent()) {
         if (a->destroyed() || (!includeInactive && !a->activeInHierarchy_))
             return false;

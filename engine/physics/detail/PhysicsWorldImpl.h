@@ -57,16 +57,41 @@ class Dispatcher final : public btCollisionDispatcher {
     std::vector<Touch>& touching_;
 };
 
-// Bullet's world, less the work its steps spend on parked bodies: damping and moving a parked
-// dynamic body ahead, and working out a parked kinematic body's velocity. Both are set afresh
-// when the body comes back, before any step reads them, so skipping them changes nothing.
+// Bullet's world, less the work its steps spend on parked bodies. A shelved (parked) body
+// leaves the lists of objects every step walks, and comes back to its place in them: the full
+// lists are kept as Bullet would have them, and the ones it walks are those in the same order
+// less the shelved bodies, so islands are numbered and sorted as before. Everything a step
+// would have done to a parked body (damping, moving ahead, its kinematic velocity, its sleep
+// clock) is set afresh when it comes back, before any step reads it, so this changes nothing.
 class StepWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    void Shelve(btRigidBody& body);
+    void Unshelve(btRigidBody& body);
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
   protected:
     void predictUnconstraintMotion(btScalar step) override;
     void saveKinematicState(btScalar step) override;
+
+  private:
+    // Runs a change of Bullet's lists on the full ones.
+    template <class Change>
+    void OnFullLists(Change&& change);
+    void LeaveOutShelved();
+
+    btAlignedObjectArray<btCollisionObject*> allObjects_;
+    btAlignedObjectArray<btRigidBody*> allMoving_;
+    // Room for every body, taken as bodies are added: shelving happens in frames that make
+    // nothing and must not allocate.
+    std::vector<const btCollisionObject*> shelved_;
+    int changing_ = 0;
 };
 
 struct ContactEvent {
