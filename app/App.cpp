@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/AutoplayBot.h"
+#include "app/Firefight.h"
 #include "app/GameTrace.h"
 #include "app/InspectRoad.h"
 #include "app/PlayControls.h"
@@ -199,13 +200,16 @@ std::unique_ptr<engine::KeyValueStore> OpenStore(const Options& options) {
 
 // --shots: the first showing of each screen, once it has settled and no ad covers it (the
 // run's a few seconds in, so the picture shows play). The shop shows when the shop button is
-// pressed (--press ShopBtn@FRAME).
+// pressed (--press ShopBtn@FRAME). The first firefight is pictured by what it shows, not by
+// the clock: see FirefightWatch.
 class ShotTaker {
   public:
     ShotTaker(engine::Engine& engine, GameTrace& trace, std::string dir)
         : engine_(engine), trace_(trace), dir_(std::move(dir)) {}
 
     bool operator()(int width, int height) {
+        if (!Firefight(width, height))
+            return false;
         if (pending_.empty()) {
             pending_ = trace_.TakeFirstShowing();
             // The shop's model settles into its sway first.
@@ -221,21 +225,39 @@ class ShotTaker {
         }
         if (--wait_ > 0)
             return true;
-        std::string error;
-        const std::string path = (std::filesystem::path(dir_) / (pending_ + ".png")).string();
+        const std::string name = pending_;
         pending_.clear();
+        return Save(name, width, height);
+    }
+
+  private:
+    bool Save(const std::string& name, int width, int height) {
+        std::string error;
+        const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
         if (SaveScreenshot(path, width, height, &error))
             return true;
         std::fprintf(stderr, "coinroad: %s\n", error.c_str());
         return false;
     }
 
-  private:
+    // A better moment of the firefight overwrites the picture of the one before.
+    bool Firefight(int width, int height) {
+        if (firefight_.done())
+            return true;
+        const auto* ads = engine_.Find<engine::AdService>();
+        if (ads != nullptr && ads->IsShowingOverlay())
+            return true;
+        if (firefight_.Look(LookAtFirefight(engine_)) == FirefightWatch::Verdict::Wait)
+            return true;
+        return Save("firefight", width, height);
+    }
+
     engine::Engine& engine_;
     GameTrace& trace_;
     std::string dir_;
     std::string pending_;
     int wait_ = 0;
+    FirefightWatch firefight_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/AutoplayBot.h"
+#include "app/Firefight.h"
 #include "app/WindowLoop.h"
 #include "content/Scenes.h"
 #include "engine/platform/Window.h"
@@ -200,8 +201,49 @@ void BM_RenderFinale(benchmark::State& state) {
     TimeFrames(state, *window, renderer, run.engine(), width, height, false);
 }
 
+// The first firefight of a layout as the bot plays it, at the moment --shots pictures it:
+// enemies in view firing, shots and bullets in flight, flashes, shells and sparks alive.
+void BM_RenderFirefight(benchmark::State& state) {
+    engine::Window* window = WindowOrSkip(state);
+    if (window == nullptr)
+        return;
+    int width = 0, height = 0;
+    window->DrawableSize(width, height);
+    // Plays up to the moment, or through the whole fight; gives the frame its picture is of.
+    const auto play = [&](testsupport::RunFixture& run, int stopAt) {
+        run.Load();
+        app::AutoplayBot bot(run.engine());
+        run.engine().input().SetSource(&bot);
+        app::FirefightWatch watch;
+        int picked = -1;
+        for (int frame = 0; frame < 20000 && frame != stopAt && !watch.done(); ++frame) {
+            app::FitViewToScreen(run.engine(), width, height);
+            run.Frame();
+            if (watch.Look(app::LookAtFirefight(run.engine())) !=
+                app::FirefightWatch::Verdict::Wait)
+                picked = frame;
+        }
+        run.engine().input().SetSource(nullptr);
+        return picked;
+    };
+    const auto level = static_cast<int32_t>(state.range(0));
+    auto run = std::make_unique<testsupport::RunFixture>(ShippedLayouts());
+    game::save::WriteInt(*run->store, game::save::CurrentLevel, level);
+    const int picked = play(*run, -1);
+    // A fight that never had all five at once ended past its best moment: play it again to it.
+    if (picked >= 0 && app::LookAtFirefight(run->engine()).kinds() < 5) {
+        run = std::make_unique<testsupport::RunFixture>(ShippedLayouts());
+        game::save::WriteInt(*run->store, game::save::CurrentLevel, level);
+        play(*run, picked + 1);
+    }
+    state.counters["kinds"] = app::LookAtFirefight(run->engine()).kinds();
+    engine::GlRenderer renderer;
+    TimeFrames(state, *window, renderer, run->engine(), width, height, false);
+}
+
 BENCHMARK(BM_RenderRunScene)->Arg(0)->Arg(4)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderFinale)->Arg(0)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFirefight)->Arg(0)->Arg(28)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderBareRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevelAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();

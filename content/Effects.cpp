@@ -160,6 +160,10 @@ SceneObject& Emitter(engine::Scene& scene, SceneObject* parent, const char* name
     return o;
 }
 
+// Sparks are blended over the scene, not added to it: one that fades out all the way turns a
+// muddy brown over the asphalt on its way, so they end still bright, half seen through.
+constexpr float kTailAlpha = 0.35f;
+
 // A short streak of sparks left behind a moving shot.
 EmitterSettings Trail(Color head, Color tail, float size, float rate) {
     EmitterSettings s;
@@ -183,10 +187,9 @@ void PutAwayWhenFar(SceneObject& shot) {
     shot.AddComponent<game::AutoFalse>().Time = kShotReach;
 }
 
-constexpr float kShotReachFactor = 2.5f;
-
-SceneObject& Shot(engine::Scene& scene, const char* name, float radius, Color core, Color glow,
-                  float trailSize) {
+// `reach` is the collider's radius, `radius` the glowing core's.
+SceneObject& Shot(engine::Scene& scene, const char* name, float radius, float reach, Color core,
+                  Color glow, float trailSize) {
     Assets& a = SharedAssets();
     SceneObject& shot = scene.CreateObject(name);
     shot.SetTag(std::string(game::tags::FX));
@@ -194,7 +197,7 @@ SceneObject& Shot(engine::Scene& scene, const char* name, float radius, Color co
     body.SetUseGravity(false);
     // Its reach is wider than it looks, as a game's shots are: a shot aimed where the runner
     // stood still finds it a stride on, half a lane aside.
-    shot.AddComponent<engine::SphereCollider>(radius * kShotReachFactor);
+    shot.AddComponent<engine::SphereCollider>(reach);
     auto& flight = shot.AddComponent<game::ExplodingProjectile>();
     flight.impactTemplate = Impact();
     flight.explosionTemplate = Explosion();
@@ -207,9 +210,9 @@ SceneObject& Shot(engine::Scene& scene, const char* name, float radius, Color co
             Glow("fx shot halo", Color{glow.r, glow.g, glow.b, 0.5f}), {0, 0, -0.12f},
             {radius * 3.2f, radius * 3.2f, radius * 5.5f});
     shot.AddComponent<SparkOnHit>().spark = Impact();
-    SceneObject& trail =
-        Emitter(scene, &shot, "trail",
-                Trail(glow, Color{glow.r, glow.g * 0.5f, 0.1f, 0.f}, trailSize, 70.f));
+    SceneObject& trail = Emitter(
+        scene, &shot, "trail",
+        Trail(glow, Color{glow.r, glow.g * 0.8f + 0.2f, 0.3f, kTailAlpha}, trailSize, 70.f));
     flight.particleKillGroup = &trail;
     return shot;
 }
@@ -229,40 +232,52 @@ engine::Template RunnerBullet() {
         auto& spark = bullet.AddComponent<SparkOnHit>();
         spark.spark = Impact();
         spark.aimsAtRunner = false;
-        bullet.AddComponent<FlashOnFire>().flash = MuzzleFlash(false);
+        bullet.AddComponent<FlashOnFire>().flash = MuzzleFlash(Gun::Pistol);
+        // Long, thick and solid: a see-through glow turns khaki over the asphalt, and a bullet
+        // 25 units down the road must still read.
         AddPart(scene, &bullet.transform(), "tracer", a.box,
-                Glow("fx tracer", Color::FromBytes(255, 236, 120, 255)), {}, {0.07f, 0.07f, 0.7f});
+                Glow("fx tracer", Color::FromBytes(255, 240, 110, 255)), {}, {0.14f, 0.14f, 1.3f});
         Emitter(scene, &bullet, "trail",
-                Trail(Color::FromBytes(255, 220, 110, 220), Color::FromBytes(255, 140, 40, 0), 0.1f,
-                      45.f));
+                Trail(Color::FromBytes(255, 230, 130, 230), Color{1.f, 0.75f, 0.3f, kTailAlpha},
+                      0.1f, 45.f));
         return bullet;
     });
 }
 
 engine::Template EnemyShot() {
     return engine::Template("EnemyShot", [](engine::Scene& scene) -> SceneObject& {
-        return Shot(scene, "EnemyShot", 0.13f, Color::FromBytes(255, 240, 150, 255),
+        return Shot(scene, "EnemyShot", 0.16f, 0.325f, Color::FromBytes(255, 240, 150, 255),
                     Color::FromBytes(255, 110, 20, 255), 0.18f);
     });
 }
 
 engine::Template FinalShot() {
     return engine::Template("FinalShot", [](engine::Scene& scene) -> SceneObject& {
-        return Shot(scene, "FinalShot", 0.22f, Color::FromBytes(255, 250, 220, 255),
+        return Shot(scene, "FinalShot", 0.22f, 0.55f, Color::FromBytes(255, 250, 220, 255),
                     Color::FromBytes(255, 150, 30, 255), 0.3f);
     });
 }
 
-engine::Template MuzzleFlash(bool shotgun) {
-    return engine::Template("MuzzleFlash", [shotgun](engine::Scene& scene) -> SceneObject& {
+engine::Template MuzzleFlash(Gun gun) {
+    return engine::Template("MuzzleFlash", [gun](engine::Scene& scene) -> SceneObject& {
         EmitterSettings s = engine::ParticlePresets::MuzzleFlash();
-        // Long and big enough to catch the eye on a phone, still gone in a tenth of a second.
-        s.lifetime = {0.06f, 0.11f};
-        s.startSize = 0.34f;
-        if (shotgun) {
-            s.burst = 14;
+        // Long and big enough to catch the eye on a phone from across the fight, still gone
+        // in a blink; hot yellow rather than white, which reads as a pale blot.
+        s.burst = 12;
+        s.lifetime = {0.08f, 0.2f};
+        s.startSize = 0.55f;
+        s.endSize = 0.1f;
+        s.startColor = {1.f, 0.9f, 0.4f, 1.f};
+        s.endColor = {1.f, 0.6f, 0.15f, kTailAlpha};
+        if (gun == Gun::Shotgun) {
+            s.burst = 16;
             s.spreadAngle = 30.f;
-            s.startSize = 0.46f;
+            s.startSize = 0.7f;
+        } else if (gun == Gun::Pistol) {
+            // The runner's, a few units from the camera: a big one would blot out its arm.
+            s.burst = 10;
+            s.startSize = 0.3f;
+            s.endSize = 0.06f;
         }
         return Emitter(scene, nullptr, "MuzzleFlash", s);
     });
@@ -303,14 +318,16 @@ engine::Template Pellet() {
 engine::Template Impact() {
     return engine::Template("Impact", [](engine::Scene& scene) -> SceneObject& {
         EmitterSettings s = engine::ParticlePresets::Impact();
-        // Hot sparks that stay bright to their end: a hit must read at a glance.
-        s.burst = 18;
-        s.lifetime = {0.15f, 0.35f};
-        s.speed = {2.f, 6.f};
-        s.startSize = 0.17f;
-        s.endSize = 0.04f;
-        s.startColor = {1.f, 0.95f, 0.6f, 1.f};
-        s.endColor = {1.f, 0.45f, 0.1f, 0.f};
+        // Hot sparks that stay bright to their end: a hit must read at a glance. Small and
+        // fast, so they fly apart as sparks at once instead of sitting in one pale blot, and
+        // orange enough to stand out from the gold of the coins.
+        s.burst = 24;
+        s.lifetime = {0.2f, 0.45f};
+        s.speed = {5.f, 10.f};
+        s.startSize = 0.26f;
+        s.endSize = 0.08f;
+        s.startColor = {1.f, 0.8f, 0.25f, 1.f};
+        s.endColor = {1.f, 0.4f, 0.1f, kTailAlpha};
         return Emitter(scene, nullptr, "Impact", s);
     });
 }

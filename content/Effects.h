@@ -18,8 +18,9 @@ engine::Template EnemyShot();
 // The heavier shot of a launcher set to the final fight's list.
 engine::Template FinalShot();
 
-// A flare at a muzzle; the shotgun's is wider and brighter.
-engine::Template MuzzleFlash(bool shotgun);
+// A flare at a muzzle: the runner's pistol's is small, the shotgun's wider and brighter.
+enum class Gun { Pistol, Rifle, Shotgun };
+engine::Template MuzzleFlash(Gun gun);
 // A brass case thrown out to the side that drops to the feet of whoever fired it.
 engine::Template Shell();
 // A shotgun pellet: a spark that flies out along its locator and drops off.

@@ -45,6 +45,9 @@ constexpr Vector3 kArmR{-70.f, -10.f, -30.f};
 constexpr Vector3 kArmL{-85.f, -35.f, 0.f};
 // Head and chest turned back toward the target over the leading shoulder.
 constexpr Vector3 kHead{0.f, -35.f, 0.f};
+// Thugs stand a head taller than the runner: they are met 20 to 25 units down the road, and
+// must read there.
+constexpr float kBuild = 1.2f;
 // Shotgun pellets leave the muzzle this many degrees apart.
 constexpr float kPelletSpread = 5.f;
 
@@ -225,7 +228,7 @@ std::vector<engine::Ref<SceneObject>> Hats(engine::Scene& scene, SceneObject& fi
 game::projectileActor::projectile Kind(std::string name, bool shotgun) {
     game::projectileActor::projectile k;
     k.name = std::move(name);
-    k.muzzleflare = MuzzleFlash(shotgun);
+    k.muzzleflare = MuzzleFlash(shotgun ? Gun::Shotgun : Gun::Rifle);
     k.shellTemplate = Shell();
     k.hasShells = true;
     // Pushed over one physics step of a unit mass: about 28 units a second for the rifle,
@@ -244,7 +247,8 @@ SceneObject& BuildEnemy(engine::Scene& scene) {
     SceneObject& root = scene.CreateObject("TrapEnemy");
     auto& trap = root.AddComponent<game::TrapObject>();
     // Bullets and "FNAF" reach the enemy here, on the object the dressing places.
-    root.AddComponent<engine::BoxCollider>(Vector3{1.4f, 2.2f, 1.4f}, Vector3{0, 1.1f, 0})
+    root.AddComponent<engine::BoxCollider>(Vector3{1.4f, 2.2f * kBuild, 1.4f},
+                                           Vector3{0, 1.1f * kBuild, 0})
         .SetTrigger(true);
 
     SceneObject& figure =
@@ -253,6 +257,7 @@ SceneObject& BuildEnemy(engine::Scene& scene) {
                      Color::FromBytes(38, 40, 52, 255), Color::FromBytes(22, 22, 28, 255),
                      Color::FromBytes(22, 22, 28, 255)});
     figure.transform().SetLocalEulerAngles({0, kStanceYaw, 0});
+    figure.transform().SetLocalScale(Vector3::One() * kBuild);
     trap.Enemy = &figure;
     // A red bandana over the mouth and nose: the thugs' mark, never the runner's.
     Prop(scene, Joint(figure, "torso/head"), "mask",
@@ -286,7 +291,7 @@ SceneObject& BuildEnemy(engine::Scene& scene) {
     }
     launcher.CameraShakeCaller = scene.FindObjectOfType<game::CameraShake>();
 
-    SceneObject& gauge = Holder(scene, root, "HealthGauge", {0, 2.5f, 0});
+    SceneObject& gauge = Holder(scene, root, "HealthGauge", {0, 2.5f * kBuild, 0});
     auto& bar = gauge.AddComponent<engine::Image>();
     bar.color = Color::FromBytes(235, 50, 50, 255);
     bar.fillMethod = engine::Image::FillMethod::Horizontal;

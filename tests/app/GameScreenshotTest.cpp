@@ -140,6 +140,23 @@ TEST(GameScreenshot, TheShopsPictureIsTakenWhenTheShopOpens) {
     EXPECT_GT(DistinctColours(image), 20u);
 }
 
+// --shots pictures the first firefight by what is on screen, whatever frame that comes at.
+TEST(GameScreenshot, TheFirstFirefightIsPictured) {
+    const std::string xvfbRun = FindOnPath("xvfb-run");
+    if (xvfbRun.empty())
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    testsupport::TempDir dir;
+    const auto run = testsupport::RunProcess(
+        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", WithoutLeakChecks(),
+                  testsupport::GameBinary(), "--autoplay", "--frames", "480", "--seed", "3",
+                  "--level", "28", "--data-dir", dir.str(), "--shots", dir.str()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image image = Load((dir.path() / "firefight.png").string());
+    ASSERT_EQ(image.width, 720);
+    ASSERT_EQ(image.height, 1280);
+    EXPECT_GT(DistinctColours(image), 20u);
+}
+
 // The bot walks into house C: one picture of the snowy square, one of the warm room inside.
 TEST(GameScreenshot, TheVillageIsSnowyAndTheInteriorWarm) {
     const std::string xvfbRun = FindOnPath("xvfb-run");
