@@ -129,4 +129,21 @@ void BM_Animators100Blend(benchmark::State& state) {
 }
 BENCHMARK(BM_Animators100Blend);
 
+// The same runners fallen: a state that does not loop, past its end. Its pose holds, so while
+// nobody moves the parts there is nothing to sample or write.
+void BM_Animators100Held(benchmark::State& state) {
+    Engine engine;
+    AnimatorSystem system(engine);
+    auto run = RunnerController()->states()[0].motion.clip;
+    auto fallen = AnimationClip::Make("fallen", run->duration(), false, run->tracks());
+    auto controller = AnimatorControllerBuilder("fallen runner").State("Fallen", fallen).Build();
+    for (int i = 0; i < kFigures; ++i)
+        BuildFigure(engine.scene(), i).AddComponent<Animator>(controller);
+    for (int i = 0; i < 120; ++i)
+        system.LateFrame(kDt);
+    for (auto _ : state)
+        system.LateFrame(kDt);
+}
+BENCHMARK(BM_Animators100Held);
+
 }  // namespace

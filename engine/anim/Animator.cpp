@@ -38,6 +38,7 @@ Animator::~Animator() = default;
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     ++controllerEpoch_;
+    held_ = false;
     bound_ = false;
     fading_ = false;
     values_.clear();
@@ -209,6 +210,7 @@ void Animator::Bind() {
 
 void Animator::Enter(int state, float fade) {
     state_ = state;
+    held_ = false;
     time_ = 0;
     fresh_ = true;
     ++stateEpoch_;
@@ -257,8 +259,14 @@ void Animator::Advance(float dt) {
         return;
     if (flow == Flow::Continue)
         TryTransitions(state, prev, fresh);
+    if (held_ && targets_.InPlace())
+        return;
     SamplePose();
-    targets_.Write(gameObject(), pose_.data());
+    const bool allThere = targets_.Write(gameObject(), pose_.data());
+    // Past its end a state that does not loop holds its last pose, and unless a parameter
+    // blends it, every later sample gives the same values (a fallen figure lies still).
+    const AnimatorState& now = controller_->states()[static_cast<size_t>(state_)];
+    held_ = allThere && !fading_ && !now.loop && !now.isBlend() && time_ >= 1.0;
 }
 
 Animator::Flow Animator::FireEvents(const AnimatorState& state, double prev, bool fresh) {

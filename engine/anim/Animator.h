@@ -126,6 +126,9 @@ class Animator final : public Component {
     bool fresh_ = true;
     bool fading_ = false;
     bool bound_ = false;
+    // The parts hold the current state's end pose as sampled for this entry of it; while
+    // nobody moves them, the sampling and writing are skipped.
+    bool held_ = false;
     float fadeDuration_ = 0;
     float fadeElapsed_ = 0;
     float speed_ = 1;

@@ -73,18 +73,33 @@ void PoseTargets::Resolve(SceneObject& root) {
     }
 }
 
-void PoseTargets::Write(SceneObject& root, const PoseValue* pose) {
+bool PoseTargets::Write(SceneObject& root, const PoseValue* pose) {
+    bool allThere = true;
     for (size_t i = 0; i < targets_.size(); ++i) {
-        const Target& target = targets_[i];
+        Target& target = targets_[i];
         SceneObject* object = target.object.get();
-        if (object == nullptr && (object = Find(root, i)) == nullptr)
-            continue;
+        if (object == nullptr) {
+            allThere = false;
+            if ((object = Find(root, i)) == nullptr)
+                continue;
+        }
         Transform& t = object->transform();
         if (target.rotation)
             t.SetLocalRotation(pose[i].rotation);
         if (target.position)
             t.SetLocalPosition(pose[i].position);
+        target.written = t.changeStamp();
     }
+    return allThere;
+}
+
+bool PoseTargets::InPlace() const {
+    for (const Target& target : targets_) {
+        const SceneObject* object = target.object.get();
+        if (object == nullptr || object->transform().changeStamp() != target.written)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace engine::detail

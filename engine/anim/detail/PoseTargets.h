@@ -50,7 +50,11 @@ class PoseTargets {
     const PoseValue& rest(size_t i) const { return targets_[i].rest; }
     // Finds what is missing; then rest() holds for every part that exists.
     void Resolve(SceneObject& root);
-    void Write(SceneObject& root, const PoseValue* pose);
+    // False if a part had to be looked for (and so took a new rest placement) on the way.
+    bool Write(SceneObject& root, const PoseValue* pose);
+    // Every part is there and none has been moved, turned or reparented since the last Write:
+    // writing the same pose again would change nothing.
+    bool InPlace() const;
 
   private:
     struct Target {
@@ -59,6 +63,8 @@ class PoseTargets {
         bool rotation = false;
         bool position = false;
         bool warned = false;
+        // The part's change stamp as the last Write left it.
+        uint64_t written = 0;
     };
     SceneObject* Find(SceneObject& root, size_t i);
 

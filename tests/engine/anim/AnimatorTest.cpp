@@ -253,6 +253,30 @@ TEST_F(AnimatorTest, PartsAStateDoesNotKeyGoBackToRest) {
     EXPECT_TRUE(ArmAt(animator.gameObject(), 7));
 }
 
+TEST_F(AnimatorTest, AFinishedStateHoldsItsEndPoseWithoutRewritingIt) {
+    Animator& animator =
+        Figure(AnimatorControllerBuilder("c").State("Fall", ArmSwing(0, 40)).Build());
+    SceneObject& figure = animator.gameObject();
+    Run(0.1f, 12);
+    ASSERT_TRUE(ArmAt(figure, 40));
+    // Lying still costs the arm no change, so nothing that follows its placement works again.
+    const uint64_t stamp = Arm(figure).changeStamp();
+    Run(0.1f, 3);
+    EXPECT_EQ(Arm(figure).changeStamp(), stamp);
+
+    // Moved by someone else, the part is put back into the held pose.
+    Arm(figure).SetLocalEulerAngles({7, 0, 0});
+    Run(0.1f);
+    EXPECT_TRUE(ArmAt(figure, 40));
+    // So is a new part in place of a destroyed one.
+    scene.Destroy(&Arm(figure).gameObject());
+    Run(0.1f);
+    SceneObject& newArm = scene.CreateObject("armL", scene.FindByName("body"));
+    Run(0.1f);
+    EXPECT_TRUE(
+        SameRotation(newArm.transform().localRotation(), Quaternion::Euler(40, 0, 0), 0.05f));
+}
+
 TEST_F(AnimatorTest, LostAndMissingPartsAreFoundAgainByPath) {
     ScopedLogCapture log;
     Animator& animator = Figure(
