@@ -282,7 +282,9 @@ void AutoplayBot::Sample(engine::InputFrame& frame) {
         if (overlay->closeShown())
             Click(overlay->closeButton());
     } else if (game::UiManager* ui = game::UiManager::instance.get()) {
-        const auto* keys = ui->GetComponent<content::InterfaceDirectory>();
+        if (keys_.get() == nullptr || &keys_->gameObject() != &ui->gameObject())
+            keys_ = ui->GetComponent<content::InterfaceDirectory>();
+        const content::InterfaceDirectory* keys = keys_.get();
         using Screen = game::UiManager::Screen;
         const Screen screen = ui->screen();
         if (screen == Screen::Run || screen == Screen::Finale)

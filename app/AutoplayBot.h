@@ -19,6 +19,10 @@ class Engine;
 class SceneObject;
 }  // namespace engine
 
+namespace content {
+class InterfaceDirectory;
+}
+
 namespace app {
 
 // Plays the whole game with the pointer as a decent player would: presses play on the start
@@ -78,6 +82,9 @@ class AutoplayBot final : public engine::InputSource {
     // The ad overlay outlives scene loads, so it is looked for only until found: asking every
     // object of a changed tree for it each frame cost more than the bot's whole weighing.
     engine::Ref<engine::AdOverlay> overlay_;
+    // The interface's directory of buttons, on the UiManager's object; looked for again when
+    // the manager is another one (a new scene) or it is gone.
+    engine::Ref<content::InterfaceDirectory> keys_;
     // The runner's gun, looked for while there is none.
     engine::Ref<game::GunHolder> gun_;
     // LiveEnemies' answer as of the last PickLane (empty without a runner), read again by

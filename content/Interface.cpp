@@ -75,14 +75,28 @@ const Color kNavy = Color::FromBytes(34, 40, 74, 240);
 const Color kDim = Color(0.f, 0.f, 0.f, 0.55f);
 const Color kTrack = Color(0.08f, 0.09f, 0.16f, 0.7f);
 
+// The first T on the owner's object, kept and looked up again only once it is gone: a widget
+// that asked its object for a neighbour every frame paid a search of the object's components.
+template <class T>
+T* Neighbour(const engine::Component& owner, engine::Ref<T>& kept) {
+    if (T* t = kept.get())
+        return t;
+    T* t = owner.GetComponent<T>();
+    kept = engine::Ref<T>(t);
+    return t;
+}
+
 // The marker's local x is what the bar reads; this puts it on screen along the bar.
 class MarkerFollow final : public engine::Component {
   public:
     float barWidth = 600.f;
     void OnFrame() override {
-        if (auto* rect = GetComponent<engine::UiRect>())
+        if (auto* rect = Neighbour(*this, rect_))
             rect->anchoredPosition.x = transform().localPosition().x * barWidth;
     }
+
+  private:
+    engine::Ref<engine::UiRect> rect_;
 };
 
 // Keeps a widget over a point of the 3D scene (the ladder's fill over the runner's head).
@@ -93,13 +107,16 @@ class ScreenFollow final : public engine::Component {
     void OnFrame() override {
         engine::SceneObject* t = target.get();
         engine::Camera* c = camera.get();
-        auto* rect = GetComponent<engine::UiRect>();
+        auto* rect = Neighbour(*this, rect_);
         if (t == nullptr || c == nullptr || rect == nullptr)
             return;
         const engine::Vector3 screen = c->WorldToScreenPoint(t->transform().position());
         if (screen.z > 0.f)
             rect->SetScreenPosition({screen.x, screen.y});
     }
+
+  private:
+    engine::Ref<engine::UiRect> rect_;
 };
 
 // How far along the road to the finish the runner is, as the fill of the progress bar.
@@ -108,7 +125,7 @@ class LevelProgress final : public engine::Component {
     void OnFrame() override {
         game::Gameplay* director = game::Gameplay::Instance.get();
         game::Level* level = director != nullptr ? director->GetLevel() : nullptr;
-        auto* fill = GetComponent<engine::Image>();
+        auto* fill = Neighbour(*this, fill_);
         if (level == nullptr || fill == nullptr)
             return;
         if (finish_ <= 0.f) {
@@ -123,6 +140,7 @@ class LevelProgress final : public engine::Component {
 
   private:
     float finish_ = 0.f;
+    engine::Ref<engine::Image> fill_;
 };
 
 // The fire button is held, not clicked: a press on it (or Ctrl, the desktop's fire key) holds
@@ -131,7 +149,7 @@ class FireHold final : public engine::Component {
   public:
     void OnStart() override { key_ = engine().input().FindButton("Fire1"); }
     void OnFrame() override {
-        auto* button = GetComponent<engine::Button>();
+        auto* button = Neighbour(*this, button_);
         const bool key = engine().input().GetButton(key_);
         const bool held = button != nullptr && button->interactable() &&
                           (button->state() == engine::Button::State::Pressed || key);
@@ -145,6 +163,7 @@ class FireHold final : public engine::Component {
   private:
     engine::ButtonId key_ = engine::kNoButton;
     bool held_ = false;
+    engine::Ref<engine::Button> button_;
 };
 
 // A button's action: the manager's operation, for as long as the manager lives.
