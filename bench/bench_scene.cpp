@@ -51,6 +51,20 @@ void BM_FindObjectOfTypeLast(benchmark::State& state) {
 }
 BENCHMARK(BM_FindObjectOfTypeLast);
 
+// GetComponent of a type the object lacks, behind the four it has, as interface code asks
+// each frame of every parent: the casts are remembered per concrete type.
+void BM_GetComponentMissing(benchmark::State& state) {
+    engine::Engine engine;
+    engine::SceneObject& o = engine.scene().CreateObject("o");
+    o.AddComponent<testsupport::Spinner>();
+    o.AddComponent<testsupport::Drifter>();
+    o.AddComponent<testsupport::Spinner>();
+    o.AddComponent<testsupport::Drifter>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(o.GetComponent<Lone>());
+}
+BENCHMARK(BM_GetComponentMissing);
+
 class Idle final : public engine::Component {
   public:
     void OnStart() override { ++started; }

@@ -16,6 +16,9 @@ class Transform;
 
 namespace detail {
 
+template <class T>
+T* CastTo(Component* c);
+
 // Answers the scene's lookups by tag and by component type without a walk of the tree. For
 // each tag in use, and for each component type from its first lookup on, it keeps the members
 // in the order a walk meets them (depth first, roots and children in order, components in
@@ -55,7 +58,7 @@ class LookupIndex {
     }
     template <class T>
     static bool IsA(const Component& c) {
-        return dynamic_cast<const T*>(&c) != nullptr;
+        return CastTo<T>(const_cast<Component*>(&c)) != nullptr;
     }
 
   private:

@@ -240,7 +240,7 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
     if (const auto* list = index_.OfType(Index::KeyOf<T>(), &Index::IsA<T>)) {
         for (Component* c : *list) {
             if (!c->destroyed() && Index::Reached(c->gameObject(), includeInactive))
-                return dynamic_cast<T*>(c);
+                return detail::CastTo<T>(c);
         }
         return nullptr;
     }
@@ -249,7 +249,7 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
         for (const auto& c : o->components()) {
             if (c->destroyed())
                 continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::CastTo<T>(c.get())) {
                 found = t;
                 return false;
             }
@@ -266,7 +266,7 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     if (const auto* list = index_.OfType(Index::KeyOf<T>(), &Index::IsA<T>)) {
         for (Component* c : *list) {
             if (!c->destroyed() && Index::Reached(c->gameObject(), includeInactive))
-                out.push_back(dynamic_cast<T*>(c));
+                out.push_back(detail::CastTo<T>(c));
         }
         return out;
     }

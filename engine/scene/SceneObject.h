@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,31 @@ namespace engine {
 
 namespace detail {
 class LookupIndex;
+
+// dynamic_cast<T*>(c) for a component, remembered by its concrete type: whether the cast goes
+// through depends on nothing else, and a cast that fails compares type names along the way.
+// A few entries per T, each replaced when another concrete type lands on it.
+template <class T>
+T* CastTo(Component* c) {
+    struct Seen {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    thread_local Seen seen[8];
+    const std::type_info* type = &typeid(*c);
+    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) >> 4) & 7];
+    if (s.type != type) {
+        s.type = type;
+        s.is = dynamic_cast<T*>(c) != nullptr;
+    }
+    if (!s.is)
+        return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
 }
+}  // namespace detail
 
 // A named, tagged node of the scene tree with its transform and components.
 class SceneObject final : public Entity {
@@ -88,7 +114,7 @@ T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->destroyed())
             continue;
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (auto* t = detail::CastTo<T>(c.get()))
             return t;
     }
     return nullptr;
@@ -99,7 +125,7 @@ void SceneObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
         if (c->destroyed())
             continue;
-        if (auto* t = dynamic_cast<T*>(c.get()))
+        if (auto* t = detail::CastTo<T>(c.get()))
             out.push_back(t);
     }
 }
@@ -111,7 +137,7 @@ bool SceneObject::VisitInChildren(bool includeInactive, Visit&& visit) const {
     for (const auto& c : components_) {
         if (c->destroyed())
             continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = detail::CastTo<T>(c.get())) {
             if (!visit(t))
                 return false;
         }

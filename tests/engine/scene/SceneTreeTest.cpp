@@ -145,6 +145,40 @@ TEST_F(SceneTree, IndexedLookupsMatchAWalkThroughEveryChange) {
     EXPECT_EQ(scene.FindObjectOfType<Other>(true), nullptr);
 }
 
+struct Base : Component {};
+struct Derived : Base {};
+struct Listener {
+    virtual ~Listener() = default;
+};
+struct Heard : Component, Listener {};
+template <int N>
+struct Filler : Component {};
+
+// A cast is remembered per concrete type: asked again, through bases, through an interface that
+// is no component, and after other types have crowded the memory, it answers as the first time.
+TEST_F(SceneTree, ComponentsAreFoundByTypeThroughBasesAndInterfaces) {
+    SceneObject& o = scene.CreateObject("o");
+    auto& derived = o.AddComponent<Derived>();
+    SceneObject& p = scene.CreateObject("p");
+    p.AddComponent<Base>();
+    auto& heard = p.AddComponent<Heard>();
+    const auto crowd = [&]<int... N>(std::integer_sequence<int, N...>) {
+        (scene.CreateObject("filler").AddComponent<Filler<N>>(), ...);
+        (..., (void)scene.FindObjectOfType<Filler<N>>());
+        (..., (void)o.GetComponent<Filler<N>>());
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(o.GetComponent<Base>(), &derived);
+        EXPECT_EQ(o.GetComponent<Derived>(), &derived);
+        EXPECT_EQ(p.GetComponent<Derived>(), nullptr);
+        EXPECT_EQ(o.GetComponent<Listener>(), nullptr);
+        EXPECT_EQ(p.GetComponent<Listener>(), static_cast<Listener*>(&heard));
+        EXPECT_EQ(scene.FindObjectsOfType<Base>().size(), 2u);
+        crowd(std::make_integer_sequence<int, 20>{});
+    }
+}
+
 TEST_F(SceneTree, ActivationFollowsAncestors) {
     EXPECT_TRUE(under->activeSelf());
     EXPECT_FALSE(under->activeInHierarchy());
