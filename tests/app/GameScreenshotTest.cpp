@@ -123,18 +123,28 @@ TEST(GameScreenshot, TheRunShowsTheRoadBelowTheRunner) {
     EXPECT_GT(road, samples * 6 / 10) << road << " of " << samples << " samples are road";
 }
 
+// The picture --shots writes as DIR/<name>.png in a run of the game with these options; the
+// test is skipped where there is no virtual display.
+Image ShotOf(std::vector<std::string> options, const std::string& name) {
+    testsupport::TempDir dir;
+    std::vector<std::string> args = {"-a",
+                                     "-s",
+                                     "-screen 0 1280x1400x24",
+                                     "env",
+                                     WithoutLeakChecks(),
+                                     testsupport::GameBinary()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--data-dir", dir.str(), "--shots", dir.str()});
+    const auto run = testsupport::RunProcess(FindOnPath("xvfb-run"), args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return Load((dir.path() / (name + ".png")).string());
+}
+
 // --shots takes the shop's picture once the shop button has opened it.
 TEST(GameScreenshot, TheShopsPictureIsTakenWhenTheShopOpens) {
-    const std::string xvfbRun = FindOnPath("xvfb-run");
-    if (xvfbRun.empty())
+    if (FindOnPath("xvfb-run").empty())
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-    testsupport::TempDir dir;
-    const auto run = testsupport::RunProcess(
-        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", WithoutLeakChecks(),
-                  testsupport::GameBinary(), "--frames", "60", "--press", "ShopBtn@10",
-                  "--data-dir", dir.str(), "--shots", dir.str()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Image image = Load((dir.path() / "shop.png").string());
+    const Image image = ShotOf({"--frames", "60", "--press", "ShopBtn@10"}, "shop");
     ASSERT_EQ(image.width, 720);
     ASSERT_EQ(image.height, 1280);
     EXPECT_GT(DistinctColours(image), 20u);
@@ -142,16 +152,10 @@ TEST(GameScreenshot, TheShopsPictureIsTakenWhenTheShopOpens) {
 
 // --shots pictures the first firefight by what is on screen, whatever frame that comes at.
 TEST(GameScreenshot, TheFirstFirefightIsPictured) {
-    const std::string xvfbRun = FindOnPath("xvfb-run");
-    if (xvfbRun.empty())
+    if (FindOnPath("xvfb-run").empty())
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-    testsupport::TempDir dir;
-    const auto run = testsupport::RunProcess(
-        xvfbRun, {"-a", "-s", "-screen 0 1280x1400x24", "env", WithoutLeakChecks(),
-                  testsupport::GameBinary(), "--autoplay", "--frames", "480", "--seed", "3",
-                  "--level", "28", "--data-dir", dir.str(), "--shots", dir.str()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Image image = Load((dir.path() / "firefight.png").string());
+    const Image image =
+        ShotOf({"--autoplay", "--frames", "440", "--seed", "3", "--level", "28"}, "firefight");
     ASSERT_EQ(image.width, 720);
     ASSERT_EQ(image.height, 1280);
     EXPECT_GT(DistinctColours(image), 20u);
