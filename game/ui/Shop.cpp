@@ -192,18 +192,22 @@ void Shop::CheckHatUnlock() {
         Enable(HatBuy, HatPrice <= Coins);
 }
 
-void Shop::ClothBuyBtn() {
+void Shop::Pay(float price, const std::string& key) {
     engine::KeyValueStore* store = engine().store();
-    if (store != nullptr && ClothPrice <= Coins) {
-        Coins -= ClothPrice;
+    if (store != nullptr && price <= Coins) {
+        Coins -= price;
         save::WriteCoins(*store, Coins);
-        save::WriteInt(*store, save::ClothKey(CurrentCloth), 1);
-        Events(*this).Purchase(save::ClothKey(CurrentCloth), ClothPrice, save::ReadCoins(*store));
+        save::WriteInt(*store, key, 1);
+        Events(*this).Purchase(key, price, save::ReadCoins(*store));
     }
     CoinPrint();
+}
+
+void Shop::ClothBuyBtn() {
+    Pay(ClothPrice, save::ClothKey(CurrentCloth));
     CheckClothUnlock();
     // A purchase that did not go through equips nothing: the cloth is still not owned.
-    if (Owned(store, save::ClothKey(CurrentCloth)))
+    if (Owned(engine().store(), save::ClothKey(CurrentCloth)))
         ClothEquipBtn();
 }
 
@@ -219,16 +223,9 @@ void Shop::ClothEquipBtn() {
 }
 
 void Shop::HatBuyBtn() {
-    engine::KeyValueStore* store = engine().store();
-    if (store != nullptr && HatPrice <= Coins) {
-        Coins -= HatPrice;
-        save::WriteCoins(*store, Coins);
-        save::WriteInt(*store, save::HatKey(CurrentHat), 1);
-        Events(*this).Purchase(save::HatKey(CurrentHat), HatPrice, save::ReadCoins(*store));
-    }
-    CoinPrint();
+    Pay(HatPrice, save::HatKey(CurrentHat));
     CheckHatUnlock();
-    if (Owned(store, save::HatKey(CurrentHat)))
+    if (Owned(engine().store(), save::HatKey(CurrentHat)))
         HatEquipBtn();
 }
 

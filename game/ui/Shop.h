@@ -72,6 +72,9 @@ class Shop : public engine::Component {
 
   private:
     PlayerOutfit* ModelOutfit() const;
+    // The half of a cloth or hat purchase the two share: when the balance covers the price,
+    // take it, mark the item owned and tell of it.
+    void Pay(float price, const std::string& key);
     // After any read of the balance: each buy button can be pressed exactly when it is
     // affordable, so no button stays pressable on a balance a purchase has since spent.
     void UpdateAffordable();
