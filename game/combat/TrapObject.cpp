@@ -97,7 +97,6 @@ void TrapObject::OnTriggerContact(engine::Collider& other) {
         t.SetActive(false);
         Events(*this).Hit(combat::Runner, gameObject().tag());
         if (Health <= 0.f) {
-            IsAlive = false;
             if (engine::SceneObject* pile = gameObject().parent()) {
                 for (engine::Transform* child : pile->transform().children()) {
                     if (auto* sphere =
@@ -108,9 +107,7 @@ void TrapObject::OnTriggerContact(engine::Collider& other) {
                     }
                 }
             }
-            PlayOnFigure("Dying");
-            Events(*this).Death(combat::Enemy, combat::ByBullets);
-            scene().Destroy(this);
+            Death(combat::ByBullets);
             return;
         }
     }

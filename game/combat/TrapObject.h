@@ -45,7 +45,7 @@ class TrapObject : public engine::Component {
 
     // The figure stays in its dying animation; the component goes, and with it all it does.
     // `cause` tells the game's event sink why: the runner's attack (the default), the final
-    // blast or "FNAF".
+    // blast, "FNAF" or the runner's bullets.
     void Death(std::string_view cause = combat::ByAttack);
 
     // Every trap enemy of every live scene, for those that act on them all each frame without
