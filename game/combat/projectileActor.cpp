@@ -76,18 +76,19 @@ void projectileActor::Turn(engine::Vector3 degrees) {
     transform().SetLocalRotation(transform().localRotation() * engine::Quaternion::Euler(degrees));
 }
 
-void projectileActor::RandomizeRotation() {
+void projectileActor::TurnStep(const engine::Vector3 (&steps)[6]) {
     if (seq < 0 || seq > 5)
         return;
-    Turn(kMinorSteps[seq]);
+    Turn(steps[seq]);
     seq = (seq + 1) % 6;
 }
 
+void projectileActor::RandomizeRotation() {
+    TurnStep(kMinorSteps);
+}
+
 void projectileActor::Major_RandomizeRotation() {
-    if (seq < 0 || seq > 5)
-        return;
-    Turn(kMajorSteps[seq]);
-    seq = (seq + 1) % 6;
+    TurnStep(kMajorSteps);
 }
 
 engine::SceneObject* projectileActor::CopyAt(const engine::Template& t,

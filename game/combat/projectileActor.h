@@ -84,6 +84,8 @@ class projectileActor : public engine::Component {
     // the template or the locator is missing.
     engine::SceneObject* CopyAt(const engine::Template& t, const engine::SceneObject* locator);
     void Turn(engine::Vector3 degrees);
+    // The turn of step seq of a cycle, and seq on to the next step.
+    void TurnStep(const engine::Vector3 (&steps)[6]);
 
     engine::ButtonId horizontalButton_ = engine::kNoButton;
     engine::AxisId horizontalAxis_ = engine::kNoAxis;
