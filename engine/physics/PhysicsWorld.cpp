@@ -306,8 +306,8 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-void PhysicsWorld::Impl::Move(PhysicsBody& body, std::vector<std::unique_ptr<PhysicsBody>>& from,
-                              std::vector<std::unique_ptr<PhysicsBody>>& to) {
+std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::Take(
+    PhysicsBody& body, std::vector<std::unique_ptr<PhysicsBody>>& from) {
     const uint32_t i = body.index;
     std::unique_ptr<PhysicsBody> owned = std::move(from[i]);
     if (i + 1 != from.size()) {
@@ -315,6 +315,12 @@ void PhysicsWorld::Impl::Move(PhysicsBody& body, std::vector<std::unique_ptr<Phy
         from[i]->index = i;
     }
     from.pop_back();
+    return owned;
+}
+
+void PhysicsWorld::Impl::Move(PhysicsBody& body, std::vector<std::unique_ptr<PhysicsBody>>& from,
+                              std::vector<std::unique_ptr<PhysicsBody>>& to) {
+    std::unique_ptr<PhysicsBody> owned = Take(body, from);
     body.index = static_cast<uint32_t>(to.size());
     to.push_back(std::move(owned));
 }
@@ -476,13 +482,7 @@ void PhysicsWorld::Remove(Collider& collider) {
         collider.parked_ = nullptr;
         collider.world_ = nullptr;
         // Out of the parked list and freed, which takes it out of Bullet.
-        auto& list = w.ParkedList(*parked);
-        const uint32_t i = parked->index;
-        if (i + 1 != list.size()) {
-            std::swap(list[i], list.back());
-            list[i]->index = i;
-        }
-        list.pop_back();
+        Impl::Take(*parked, w.ParkedList(*parked));
         return;
     }
     PhysicsBody* body = collider.body_;
@@ -492,12 +492,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     collider.body_ = nullptr;
     collider.world_ = nullptr;
     collider.serial_ = 0;
-    const uint32_t i = body->index;
-    if (i + 1 != w.bodies.size()) {
-        std::swap(w.bodies[i], w.bodies.back());
-        w.bodies[i]->index = i;
-    }
-    w.bodies.pop_back();
+    Impl::Take(*body, w.bodies);
 }
 
 void PhysicsWorld::Withdraw(PhysicsBody& body) {

@@ -157,6 +157,9 @@ struct PhysicsWorld::Impl {
     // Puts a static body's box into the broadphase, or moves it there.
     void PlaceStatic(btCollisionObject& object);
     void Untrack(detail::PhysicsBody& body);
+    // Takes a body out of its list (bodies or parked), the last one filling its place.
+    static std::unique_ptr<detail::PhysicsBody> Take(
+        detail::PhysicsBody& body, std::vector<std::unique_ptr<detail::PhysicsBody>>& from);
     // Moves a body from one list (bodies or parked) to the other.
     static void Move(detail::PhysicsBody& body,
                      std::vector<std::unique_ptr<detail::PhysicsBody>>& from,
