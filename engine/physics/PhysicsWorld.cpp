@@ -341,16 +341,16 @@ void PhysicsWorld::Impl::Reinsert(btCollisionObject& object, bool isStatic) {
     }
 }
 
-uint8_t PhysicsWorld::KindFor(const Collider& collider, const ColliderShape& shape,
-                              const Rigidbody* rb, const PhysicsBody* current) {
+BodyKind PhysicsWorld::KindFor(const Collider& collider, const ColliderShape& shape,
+                               const Rigidbody* rb, const PhysicsBody* current) {
     if (rb == nullptr)
-        return static_cast<uint8_t>(BodyKind::Static);
+        return BodyKind::Static;
     // Only the first collider on the Rigidbody's own object moves it; the rest follow.
     const bool drives = &rb->gameObject() == &collider.gameObject() &&
                         (rb->driver_ == nullptr || (current != nullptr && rb->driver_ == current));
     if (drives && !rb->kinematic_ && shape.kind != ColliderShape::Kind::Mesh)
-        return static_cast<uint8_t>(BodyKind::Dynamic);
-    return static_cast<uint8_t>(BodyKind::Kinematic);
+        return BodyKind::Dynamic;
+    return BodyKind::Kinematic;
 }
 
 Vector3 PhysicsWorld::gravity() const {
@@ -393,7 +393,7 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     Rigidbody* rb = body.rigidbody;
     const bool drives =
         rb != nullptr && &rb->gameObject() == &collider.gameObject() && rb->driver_ == nullptr;
-    body.kind = static_cast<BodyKind>(KindFor(collider, desc, rb, nullptr));
+    body.kind = KindFor(collider, desc, rb, nullptr);
     Pose pose = detail::WorldPose(*body.transform);
     if (!detail::IsFinite(pose))
         pose = Pose{};
@@ -542,7 +542,7 @@ bool PhysicsWorld::Resume(Collider& collider) {
     Pose pose = detail::WorldPose(*body->transform);
     if (!detail::IsFinite(pose))
         pose = Pose{};
-    const auto kind = static_cast<BodyKind>(KindFor(collider, collider.shape(), rb, nullptr));
+    const BodyKind kind = KindFor(collider, collider.shape(), rb, nullptr);
     if (rb != body->rigidbody || kind != body->kind || !detail::SameBits(pose.scale, body->scale))
         return Add(collider);
 
@@ -593,7 +593,7 @@ void PhysicsWorld::Reassign(Collider& collider) {
     if (!collider.isActiveAndEnabled())
         return;
     Rigidbody* rb = detail::FindRigidbody(collider.gameObject());
-    const auto kind = static_cast<BodyKind>(KindFor(collider, collider.shape(), rb, body));
+    const BodyKind kind = KindFor(collider, collider.shape(), rb, body);
     if (rb == body->rigidbody && kind == body->kind)
         return;
     Rebuild(collider);

@@ -18,7 +18,8 @@ class SceneObject;
 struct ColliderShape;
 namespace detail {
 struct PhysicsBody;
-}
+enum class BodyKind : uint8_t;
+}  // namespace detail
 
 // The physics of the running scene. The application creates it and hands it to the engine
 // (AddSystem and Provide<PhysicsWorld>) before any scene is built; colliders join it as they
@@ -86,10 +87,10 @@ class PhysicsWorld final : public EngineSystem {
     bool Resume(Collider& collider);
     // Its Rigidbody came, went or changed kind: rebuilds the body only if that changes it.
     void Reassign(Collider& collider);
-    // A value of detail::BodyKind: what the collider's body is under `rb`, given the body it
-    // has now (which may already be the one that Rigidbody moves).
-    static uint8_t KindFor(const Collider& collider, const ColliderShape& shape,
-                           const Rigidbody* rb, const detail::PhysicsBody* current);
+    // What the collider's body is under `rb`, given the body it has now (which may already be
+    // the one that Rigidbody moves).
+    static detail::BodyKind KindFor(const Collider& collider, const ColliderShape& shape,
+                                    const Rigidbody* rb, const detail::PhysicsBody* current);
     void ApplySettings(Rigidbody& rigidbody);
     void SyncBeforeStep();
     void SyncAfterStep();
