@@ -32,7 +32,7 @@ void TrapObject::OnStart() {
     Health = h;
     TotalHealth = h;
     if (engine::Image* gauge = HealthGage.get())
-        gauge->SetFillAmount(h / h);
+        gauge->SetFillAmount(1.f);
     if (PlayerController* runner = scene().FindObjectOfType<PlayerController>())
         Player = &runner->gameObject();
     IsAlive = true;
