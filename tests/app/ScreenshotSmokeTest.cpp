@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,7 +121,7 @@ class ScreenshotSmokeTest : public ::testing::Test {
         args.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
                        (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0");
         args.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
-        args.push_back("--gtest_filter=ScreenshotSmokeChild." + test);
+        args.push_back("--gtest_filter=ScreenshotSmoke" + test);
         const testsupport::ProcessResult run = testsupport::RunProcess(xvfbRun_, args);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out << run.err;
@@ -128,9 +129,9 @@ class ScreenshotSmokeTest : public ::testing::Test {
 
     Picture Shoot(int width, int height) {
         const std::string file = (dir_.path() / "shot.png").string();
-        RunChild("WritesDemoShot", {std::string(kShotVariable) + "=" + file,
-                                    std::string(kSizeVariable) + "=" + std::to_string(width) + "x" +
-                                        std::to_string(height)});
+        RunChild("Child.WritesDemoShot", {std::string(kShotVariable) + "=" + file,
+                                          std::string(kSizeVariable) + "=" + std::to_string(width) +
+                                              "x" + std::to_string(height)});
         Picture p;
         int channels = 0;
         unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
@@ -166,6 +167,28 @@ std::unique_ptr<engine::Window> OpenTestWindow() {
     return window;
 }
 
+// The renderer's checks, run inside the copy started under a virtual display: each gets a
+// window of the portrait size with its GL context current, and a renderer drawing into it.
+class ScreenshotSmokeRendererChild : public testing::Test {
+  protected:
+    static constexpr int kW = 720, kH = 1280;
+
+    void SetUp() override {
+        if (std::getenv(kRendererVariable) == nullptr)
+            GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
+        window_ = OpenTestWindow();
+        ASSERT_NE(window_, nullptr);
+        renderer.emplace();
+        ASSERT_TRUE(renderer->ok());
+    }
+
+    static Rgb pixel(int x, int y) { return FramePixel(kW, kH, x, y); }
+
+    std::unique_ptr<engine::Window> window_;
+    // Made once the window's context is current.
+    std::optional<engine::GlRenderer> renderer;
+};
+
 }  // namespace
 
 // Runs only inside the copy started by the tests below; skipped in a plain test run.
@@ -187,35 +210,29 @@ TEST(ScreenshotSmokeChild, WritesDemoShot) {
     EXPECT_EQ(app::RunWindowed(world.engine(), options), 0);
 }
 
-TEST(ScreenshotSmokeChild, RendererBatchesScrollsAndFreesWhatTheSceneDropped) {
-    if (std::getenv(kRendererVariable) == nullptr)
-        GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
-    const std::unique_ptr<engine::Window> window = OpenTestWindow();
-    ASSERT_NE(window, nullptr);
-    engine::GlRenderer renderer;
-    ASSERT_TRUE(renderer.ok());
+TEST_F(ScreenshotSmokeRendererChild, BatchesScrollsAndFreesWhatTheSceneDropped) {
     testsupport::DemoWorld world;
     engine::Engine& e = world.engine();
     app::FitViewToScreen(e, 720, 1280);
     e.Frame(1.0f / 60.0f);
-    renderer.Render(e, 720, 1280);
+    renderer->Render(e, 720, 1280);
 
     // Three hundred props and the street in a handful of instanced draws.
-    const engine::RenderStats stats = renderer.lastFrame();
+    const engine::RenderStats stats = renderer->lastFrame();
     EXPECT_GT(stats.meshInstances, 150);
     EXPECT_LE(stats.meshBatches, 16);
     EXPECT_LE(stats.drawCalls, 30);
     EXPECT_GT(stats.culled, 0);
-    EXPECT_GE(renderer.cachedMeshes(), 6u);
+    EXPECT_GE(renderer->cachedMeshes(), 6u);
     // The lane texture and the gauge's disc.
-    EXPECT_EQ(renderer.cachedTextures(), 2u);
+    EXPECT_EQ(renderer->cachedTextures(), 2u);
 
     // Half a tile of texture offset moves every dash of the road and nothing else.
     const std::vector<uint8_t> before = engine::ReadFrame(720, 1280);
     engine::SceneObject* road = e.scene().FindByName("Road");
     ASSERT_NE(road, nullptr);
     road->GetComponent<engine::MeshRenderer>()->materials[0]->textureOffset.y += 0.5f;
-    renderer.Render(e, 720, 1280);
+    renderer->Render(e, 720, 1280);
     const std::vector<uint8_t> after = engine::ReadFrame(720, 1280);
     ASSERT_EQ(before.size(), after.size());
     int changedRoad = 0, changedTop = 0;
@@ -228,23 +245,15 @@ TEST(ScreenshotSmokeChild, RendererBatchesScrollsAndFreesWhatTheSceneDropped) {
     EXPECT_EQ(changedTop, 0);
 
     e.scene().Unload();
-    renderer.Render(e, 720, 1280);
-    EXPECT_EQ(renderer.cachedMeshes(), 0u);
-    EXPECT_EQ(renderer.cachedTextures(), 0u);
+    renderer->Render(e, 720, 1280);
+    EXPECT_EQ(renderer->cachedMeshes(), 0u);
+    EXPECT_EQ(renderer->cachedTextures(), 0u);
 }
 
 // Skipping faces turned from the camera, a mirroring placement turning the winding around, a
 // double-sided sheet, a long mesh drawn only as far as it shows, and the endless ground
 // behind the meshes, lit and fogged by distance.
-TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
-    if (std::getenv(kRendererVariable) == nullptr)
-        GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
-    const std::unique_ptr<engine::Window> window = OpenTestWindow();
-    ASSERT_NE(window, nullptr);
-    engine::GlRenderer renderer;
-    ASSERT_TRUE(renderer.ok());
-    constexpr int kW = 720, kH = 1280;
-    const auto pixel = [&](int x, int y) { return FramePixel(kW, kH, x, y); };
+TEST_F(ScreenshotSmokeRendererChild, CullsBackFacesAndLaysTheGround) {
     const Rgb red{1, 0, 0};
 
     {
@@ -275,7 +284,7 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
                               Case{"double-sided", {1, 1, 1}, true, true}}) {
             sheet.transform().SetLocalScale(c.scale);
             look->doubleSided = c.doubleSided;
-            renderer.Render(scene, settings, nullptr, {}, kW, kH);
+            renderer->Render(scene, settings, nullptr, {}, kW, kH);
             EXPECT_EQ(Distance(pixel(kW / 2, kH / 2), red) < 0.02f, c.seen) << c.what;
         }
     }
@@ -309,14 +318,14 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
             r.materials = {look};
         };
         copy(0);
-        renderer.Render(scene, settings, nullptr, {}, kW, kH);
-        EXPECT_GT(renderer.lastFrame().triangles, 0);
-        EXPECT_LT(renderer.lastFrame().triangles, static_cast<int>(whole / 4));
+        renderer->Render(scene, settings, nullptr, {}, kW, kH);
+        EXPECT_GT(renderer->lastFrame().triangles, 0);
+        EXPECT_LT(renderer->lastFrame().triangles, static_cast<int>(whole / 4));
         EXPECT_LT(Distance(pixel(kW / 2, kH - 40), red), 0.1f);
         copy(6);
-        renderer.Render(scene, settings, nullptr, {}, kW, kH);
-        EXPECT_EQ(renderer.lastFrame().triangles, static_cast<int>(2 * whole));
-        EXPECT_EQ(renderer.lastFrame().meshBatches, 1);
+        renderer->Render(scene, settings, nullptr, {}, kW, kH);
+        EXPECT_EQ(renderer->lastFrame().triangles, static_cast<int>(2 * whole));
+        EXPECT_EQ(renderer->lastFrame().meshBatches, 1);
     }
     {
         // No mesh at all: the ground below the horizon, near it in full fog, the sky above.
@@ -338,7 +347,7 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
         eye.transform().SetLocalPosition({0, 10, 0});
         eye.transform().LookAt({0, 10, 10});
         eye.AddComponent<engine::Camera>().SetFieldOfView(60.0f);
-        renderer.Render(scene, settings, nullptr, {}, kW, kH);
+        renderer->Render(scene, settings, nullptr, {}, kW, kH);
         // The bottom row looks 30 degrees down, 17 units out: the ground, no fog yet.
         EXPECT_LT(Distance(pixel(kW / 2, kH - 2), {0, 1, 0}), 0.02f);
         // 2 degrees down meets the ground 290 units out, all fog; 5 degrees down, 115 out,
@@ -356,23 +365,14 @@ TEST(ScreenshotSmokeChild, RendererCullsBackFacesAndLaysTheGround) {
         // From below the ground there is none: the sky all the way down.
         eye.transform().SetLocalPosition({0, -10, 0});
         eye.transform().LookAt({0, -10, 10});
-        renderer.Render(scene, settings, nullptr, {}, kW, kH);
+        renderer->Render(scene, settings, nullptr, {}, kW, kH);
         EXPECT_LT(Distance(pixel(kW / 2, kH - 2), {1, 1, 1}), 0.02f);
     }
 }
 
 // Copies of one mesh in different colours share a draw and each keeps its own colour; interface
 // pieces of one kind share a draw unless something between them covers them.
-TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
-    if (std::getenv(kRendererVariable) == nullptr)
-        GTEST_SKIP() << "started by ScreenshotSmokeTest under a virtual display";
-    const std::unique_ptr<engine::Window> window = OpenTestWindow();
-    ASSERT_NE(window, nullptr);
-    engine::GlRenderer renderer;
-    ASSERT_TRUE(renderer.ok());
-    constexpr int kW = 720, kH = 1280;
-    const auto pixel = [&](int x, int y) { return FramePixel(kW, kH, x, y); };
-
+TEST_F(ScreenshotSmokeRendererChild, DrawsManyColoursInFewCalls) {
     engine::Engine e;
     engine::RenderSettings settings;
     engine::Scene& scene = e.scene();
@@ -393,8 +393,8 @@ TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
     };
     place(-1.5f, {1, 0, 0, 1});
     place(1.5f, {0, 1, 0, 1});
-    renderer.Render(scene, settings, nullptr, {}, kW, kH);
-    EXPECT_EQ(renderer.lastFrame().meshBatches, 1);
+    renderer->Render(scene, settings, nullptr, {}, kW, kH);
+    EXPECT_EQ(renderer->lastFrame().meshBatches, 1);
     // 1.5 units aside at 10 away: a sixth of the way out of a view 5.8 high and 3.25 wide.
     const int aside = static_cast<int>(1.5f / 3.25f * kW / 2);
     const Rgb left = pixel(kW / 2 - aside, kH / 2), right = pixel(kW / 2 + aside, kH / 2);
@@ -426,8 +426,8 @@ TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
     box({0, -300}, 200, {1, 0, 0, 1}, false);
     box({0, -300}, 150, {0, 0, 1, 1}, true);
     box({0, -300}, 50, {0, 1, 0, 1}, false);
-    renderer.Render(flat.scene(), settings, &ui, {}, kW, kH);
-    EXPECT_EQ(renderer.lastFrame().drawCalls, 3);
+    renderer->Render(flat.scene(), settings, &ui, {}, kW, kH);
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 3);
     std::vector<engine::UiSystem::DrawItem> items;
     ui.CollectDrawList(items);
     ASSERT_EQ(items.size(), 5u);
@@ -446,10 +446,9 @@ TEST(ScreenshotSmokeChild, RendererDrawsManyColoursInFewCalls) {
 }
 
 TEST_F(ScreenshotSmokeTest, RendererChecksPassUnderADisplay) {
-    RunChild("RendererBatchesScrollsAndFreesWhatTheSceneDropped",
-             {std::string(kRendererVariable) + "=1"});
-    RunChild("RendererCullsBackFacesAndLaysTheGround", {std::string(kRendererVariable) + "=1"});
-    RunChild("RendererDrawsManyColoursInFewCalls", {std::string(kRendererVariable) + "=1"});
+    for (const char* check : {"BatchesScrollsAndFreesWhatTheSceneDropped",
+                              "CullsBackFacesAndLaysTheGround", "DrawsManyColoursInFewCalls"})
+        RunChild(std::string("RendererChild.") + check, {std::string(kRendererVariable) + "=1"});
 }
 
 TEST_F(ScreenshotSmokeTest, PortraitShotShowsRoadFogSkyAndInterface) {
