@@ -227,19 +227,10 @@ class ShotTaker {
             return true;
         const std::string name = pending_;
         pending_.clear();
-        return Save(name, width, height);
+        return SaveShot(dir_, name, width, height);
     }
 
   private:
-    bool Save(const std::string& name, int width, int height) {
-        std::string error;
-        const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
-        if (SaveScreenshot(path, width, height, &error))
-            return true;
-        std::fprintf(stderr, "coinroad: %s\n", error.c_str());
-        return false;
-    }
-
     // A better moment of the firefight overwrites the picture of the one before.
     bool Firefight(int width, int height) {
         if (firefight_.done())
@@ -249,7 +240,7 @@ class ShotTaker {
             return true;
         if (firefight_.Look(LookAtFirefight(engine_)) == FirefightWatch::Verdict::Wait)
             return true;
-        return Save("firefight", width, height);
+        return SaveShot(dir_, "firefight", width, height);
     }
 
     engine::Engine& engine_;

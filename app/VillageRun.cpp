@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "app/WindowLoop.h"
 #include "engine/Engine.h"
@@ -123,12 +122,7 @@ bool VillageShots::operator()(int width, int height) {
     if (scene < 1 || scene > 2 || taken_[scene] || --wait_ > 0)
         return true;
     taken_[scene] = true;
-    const char* name = scene == 1 ? "village.png" : "interior.png";
-    std::string error;
-    if (SaveScreenshot((std::filesystem::path(dir_) / name).string(), width, height, &error))
-        return true;
-    std::fprintf(stderr, "coinroad: %s\n", error.c_str());
-    return false;
+    return SaveShot(dir_, scene == 1 ? "village" : "interior", width, height);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -48,6 +49,15 @@ class InputScope {
 };
 
 }  // namespace
+
+bool SaveShot(const std::string& dir, const std::string& name, int width, int height) {
+    std::string error;
+    if (SaveScreenshot((std::filesystem::path(dir) / (name + ".png")).string(), width, height,
+                       &error))
+        return true;
+    std::fprintf(stderr, "coinroad: %s\n", error.c_str());
+    return false;
+}
 
 bool SaveScreenshot(const std::string& path, int width, int height, std::string* error) {
     const std::vector<uint8_t> png =

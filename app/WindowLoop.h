@@ -41,6 +41,9 @@ struct WindowOptions {
 
 // The frame just drawn, as a PNG written whole or not at all; false with a one-line reason.
 bool SaveScreenshot(const std::string& path, int width, int height, std::string* error);
+// One of --shots' pictures, dir/name.png; false, with the reason told on stderr, where it
+// could not be written.
+bool SaveShot(const std::string& dir, const std::string& name, int width, int height);
 
 // A real frame's time is cut to this before it reaches the game: after a stall (a dragged
 // window, a debugger) the game slows down instead of jumping.
