@@ -454,18 +454,22 @@ uint64_t Scene::FirstNumberIn(const SceneObject& o) const {
     return 0;
 }
 
+uint64_t Scene::LastComponentNumber(const SceneObject& o, const Component* skip) const {
+    const auto& components = o.components_;
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        if (it->get() != skip && (*it)->walkVersion_ == walkVersion_)
+            return (*it)->walkIndex_;
+    }
+    return 0;
+}
+
 uint64_t Scene::LastNumberIn(const SceneObject& o) const {
     const auto& children = o.transform_.children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (const uint64_t n = LastNumberIn((*it)->gameObject()))
             return n;
     }
-    const auto& components = o.components_;
-    for (auto it = components.rbegin(); it != components.rend(); ++it) {
-        if ((*it)->walkVersion_ == walkVersion_)
-            return (*it)->walkIndex_;
-    }
-    return 0;
+    return LastComponentNumber(o);
 }
 
 uint64_t Scene::NumberBefore(const SceneObject& o) const {
@@ -479,11 +483,8 @@ uint64_t Scene::NumberBefore(const SceneObject& o) const {
                     return n;
             }
             // A parent's own components come before its children's.
-            const auto& components = parent->owner_->components_;
-            for (auto c = components.rbegin(); c != components.rend(); ++c) {
-                if ((*c)->walkVersion_ == walkVersion_)
-                    return (*c)->walkIndex_;
-            }
+            if (const uint64_t n = LastComponentNumber(*parent->owner_))
+                return n;
             t = parent;
             continue;
         }
@@ -528,12 +529,7 @@ void Scene::NumberComponentAdded(Component& c) {
         return;
     }
     const SceneObject& o = *c.object_;
-    uint64_t low = 0;
-    const auto& components = o.components_;
-    for (auto it = components.rbegin(); it != components.rend() && low == 0; ++it) {
-        if (it->get() != &c && (*it)->walkVersion_ == walkVersion_)
-            low = (*it)->walkIndex_;
-    }
+    uint64_t low = LastComponentNumber(o, &c);
     if (low == 0)
         low = NumberBefore(o);
     uint64_t high = 0;

@@ -164,6 +164,8 @@ class Scene {
     // Walk numbers: the first and last in a subtree (0 for none), and the nearest before and
     // after a subtree (0 and UINT64_MAX at the ends of the walk).
     uint64_t FirstNumberIn(const SceneObject& o) const;
+    // The number of the object's last numbered component but `skip`, not looking at children.
+    uint64_t LastComponentNumber(const SceneObject& o, const Component* skip = nullptr) const;
     uint64_t LastNumberIn(const SceneObject& o) const;
     uint64_t NumberBefore(const SceneObject& o) const;
     uint64_t NumberAfter(const SceneObject& o) const;
