@@ -17,7 +17,7 @@ bool LookupIndex::Reached(const SceneObject& o, bool includeInactive) {
     if (includeInactive)
         return !o.destroyed();
     for (const SceneObject* a = &o; a != nullptr; a = a->parent()) {
-        if (a->destroyed() || (!includeInactive && !a->activeInHierarchy_))
+        if (a->destroyed() || !a->activeInHierarchy_)
             return false;
     }
     return true;
