@@ -15,18 +15,17 @@
 
 namespace app {
 
+std::string Num(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
 namespace {
 
 engine::SceneObject* RunnerBody() {
     game::PlayerController* runner = game::PlayerController::instance.get();
     return runner != nullptr ? runner->head.get() : nullptr;
-}
-
-// Nine significant digits: every float prints so that it reads back as itself.
-std::string Num(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
 }
 
 // The game's side of the summary: where the player is, the saved counters and balance, and the

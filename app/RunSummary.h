@@ -11,6 +11,10 @@ namespace app {
 
 class GameTrace;
 
+// A number of a summary line, in nine significant digits: every float prints so that it reads
+// back as itself.
+std::string Num(double v);
+
 // What a headless run prints at its end: one line of JSON.
 class RunSummary {
   public:

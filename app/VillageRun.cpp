@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "app/RunSummary.h"
 #include "app/WindowLoop.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -24,12 +24,6 @@ constexpr float kRadToDeg = 57.29578f;
 float Heading(engine::Vector3 forward) {
     const float degrees = std::atan2(forward.x, forward.z) * kRadToDeg;
     return degrees < 0.f ? degrees + 360.f : degrees;
-}
-
-std::string Num(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
 }
 
 // The door of the scene now that leads to `level` (for house doors, into `house`).
