@@ -9,6 +9,7 @@
 
 #include "content/Assets.h"
 #include "content/Figures.h"
+#include "content/Interface.h"
 #include "content/Sounds.h"
 #include "content/UiArt.h"
 #include "content/VillageControls.h"
@@ -47,7 +48,6 @@ namespace {
 using engine::Color;
 using engine::Track;
 using engine::UiPlace;
-using engine::UiTextStyle;
 using engine::Vector3;
 using RurevurazEdozodaved::ChristmasHouseTypesEnum;
 using RurevurazEdozodaved::Door_SceneChange_Christmas;
@@ -55,7 +55,6 @@ using RurevurazEdozodaved::GameManager_Christmas;
 
 constexpr float kDegToRad = 0.017453293f;
 const Color kSnow = Color::FromBytes(244, 248, 255, 255);
-const Color kInk = Color::FromBytes(24, 26, 44, 255);
 const Color kBerry = Color::FromBytes(214, 40, 56, 255);
 const Color kPine = Color::FromBytes(34, 110, 70, 255);
 const Color kGold = Color::FromBytes(255, 205, 70, 255);
@@ -193,10 +192,6 @@ engine::SceneObject& BuildWalker(engine::Scene& scene, float viewDistance, float
     picker.player = &player;
     view.AddComponent<engine::AudioSource>();
     return player;
-}
-
-UiTextStyle Caption(float size, Color color = Color::White()) {
-    return UiTextStyle(size, color).Outlined(kInk);
 }
 
 // The black curtain over everything, on its own screen made last so it lies on top.
@@ -395,7 +390,7 @@ void BuildGiftStack(engine::Scene& scene, engine::Transform& tree) {
     controls.counter =
         &ui.AddLabel(pill.gameObject(), "count", UiPlace::Fill(), "GIFTS 3", Caption(34, kGold));
     ui.AddLabel(hud, "title", UiPlace::At({0, 1}, {400, 76}, {24, -28}), "SNOW VILLAGE",
-                Caption(40, Color::White()).Outlined(kInk))
+                Caption(40))
         .alignment = engine::TextAnchor::MiddleLeft;
     ui.AddLabel(hud, "hint", UiPlace::Span({0, 0}, {1, 0}, {-40, 80}, {0, 190}),
                 "Walk with the arrows, WASD or a drag.\nTap a floating gift to bring it home.",
