@@ -46,11 +46,12 @@ class Counter final : public Component {
 };
 
 // A road of box triggers every 2 m along z, each under `depth` ancestors of its own (the
-// worst case for the sync: no ancestor shared), a kinematic capsule running along it, and
-// optionally bouncing balls on a ground beside the road.
+// worst case for the sync: no ancestor shared), a kinematic capsule running along it,
+// optionally bouncing balls on a ground beside the road, and optionally guards: box triggers
+// three levels under a turned stretch of road, each facing the runner every step.
 class Road {
   public:
-    Road(int depth, int balls) {
+    Road(int depth, int balls, int guards = 0) {
         btAlignedAllocSetCustom(CountedAlloc, CountedFree);
         engine_.AddSystem(&world_);
         engine_.Provide<PhysicsWorld>(&world_);
@@ -76,6 +77,21 @@ class Road {
             ground.transform().SetPosition({10, -0.5f, 0});
             ground.AddComponent<BoxCollider>(Vector3{10, 1, 10});
         }
+        if (guards > 0) {
+            SceneObject& stretch = scene.CreateObject("stretch");
+            stretch.transform().SetLocalEulerAngles({0, 3, 0});
+            SceneObject& section = scene.CreateObject("section", &stretch);
+            section.transform().SetLocalPosition({0, 0, 40});
+            for (int i = 0; i < guards; ++i) {
+                SceneObject& post = scene.CreateObject("post", &section);
+                post.transform().SetLocalPosition(
+                    {2.f - 4.f * static_cast<float>(i % 2), 0, 25.f * static_cast<float>(i)});
+                SceneObject& guard = scene.CreateObject("guard", &post);
+                guard.AddComponent<BoxCollider>(Vector3{1.4f, 2.2f, 1.4f}, Vector3{0, 1.1f, 0})
+                    .SetTrigger(true);
+                guards_.push_back(&guard.transform());
+            }
+        }
         for (int i = 0; i < balls; ++i) {
             SceneObject& ball = scene.CreateObject("ball");
             ball.transform().SetPosition(
@@ -97,6 +113,8 @@ class Road {
         if (z_ > kSpacing * kTriggers)
             z_ = -2.f;
         runner_->transform().SetPosition({0, 0.9f, z_});
+        for (Transform* guard : guards_)
+            guard->LookAt({0, guard->position().y, z_});
         // Each ball is thrown up again every 40 steps, so they never come to rest.
         for (size_t i = 0; i < balls_.size(); ++i) {
             if ((steps_ + 2 * static_cast<long>(i)) % 40 == 0) {
@@ -116,6 +134,7 @@ class Road {
     SceneObject* runner_ = nullptr;
     Counter* counter_ = nullptr;
     std::vector<Rigidbody*> balls_;
+    std::vector<Transform*> guards_;
     float z_ = -2.f;
     long steps_ = 0;
 };
@@ -147,6 +166,18 @@ void BM_StepStaticTriggersAndBalls(benchmark::State& state) {
     Report(state, road, allocations, contacts);
 }
 BENCHMARK(BM_StepStaticTriggersAndBalls);
+
+// The road's step with guards turning toward the runner: each turn moves a static trigger,
+// though the box it keeps in the broadphase seldom needs to grow.
+void BM_StepWithTurningGuards(benchmark::State& state) {
+    Road road(0, 0, static_cast<int>(state.range(0)));
+    const long allocations = Allocations();
+    const long contacts = road.contacts();
+    for (auto _ : state)
+        road.Step();
+    Report(state, road, allocations, contacts);
+}
+BENCHMARK(BM_StepWithTurningGuards)->ArgName("guards")->Arg(0)->Arg(8);
 
 // The road's step with a pool's idle shots put away: half of them dynamic spheres, half
 // kinematic, all parked. Waiting in the pool, they add next to nothing to a step.

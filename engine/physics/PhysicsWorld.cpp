@@ -68,6 +68,15 @@ void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     defaultNearCallback(pair, dispatcher, info);
 }
 
+namespace {
+// Bullet leaves an object's third user index to its owner: the step world marks the parked
+// bodies it keeps out of the walked lists with it.
+constexpr int kShelved = 1;
+bool IsShelved(const btCollisionObject& o) {
+    return o.getUserIndex3() == kShelved;
+}
+}  // namespace
+
 template <class Change>
 void StepWorld::OnFullLists(Change&& change) {
     // Bullet's own calls nest (a body's removal removes its object).
@@ -81,20 +90,15 @@ void StepWorld::OnFullLists(Change&& change) {
     if (--changing_ == 0) {
         allObjects_.copyFromArray(m_collisionObjects);
         allMoving_.copyFromArray(m_nonStaticRigidBodies);
-        if (shelved_.capacity() < static_cast<size_t>(allObjects_.size()))
-            shelved_.reserve(static_cast<size_t>(allObjects_.size()) * 2);
         LeaveOutShelved();
     }
 }
 
 void StepWorld::LeaveOutShelved() {
-    const auto isShelved = [this](const btCollisionObject* o) {
-        return std::find(shelved_.begin(), shelved_.end(), o) != shelved_.end();
-    };
     int kept = 0;
     for (int i = 0; i < allObjects_.size(); ++i) {
         btCollisionObject* o = allObjects_[i];
-        if (isShelved(o)) {
+        if (IsShelved(*o)) {
             o->setWorldArrayIndex(-1);
             continue;
         }
@@ -104,24 +108,23 @@ void StepWorld::LeaveOutShelved() {
     m_collisionObjects.resize(kept);
     kept = 0;
     for (int i = 0; i < allMoving_.size(); ++i) {
-        if (!isShelved(allMoving_[i]))
+        if (!IsShelved(*allMoving_[i]))
             m_nonStaticRigidBodies[kept++] = allMoving_[i];
     }
     m_nonStaticRigidBodies.resize(kept);
 }
 
 void StepWorld::Shelve(btRigidBody& body) {
-    if (std::find(shelved_.begin(), shelved_.end(), &body) != shelved_.end())
+    if (IsShelved(body))
         return;
-    shelved_.push_back(&body);
+    body.setUserIndex3(kShelved);
     LeaveOutShelved();
 }
 
 void StepWorld::Unshelve(btRigidBody& body) {
-    const auto it = std::find(shelved_.begin(), shelved_.end(), &body);
-    if (it == shelved_.end())
+    if (!IsShelved(body))
         return;
-    shelved_.erase(it);
+    body.setUserIndex3(-1);
     // The kept lists are long enough: they held it before.
     m_collisionObjects.resize(allObjects_.size());
     m_nonStaticRigidBodies.resize(allMoving_.size());
@@ -133,8 +136,9 @@ void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mas
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* object) {
+    // Out of every list, it is no longer kept out of any.
+    object->setUserIndex3(-1);
     OnFullLists([&] { btDiscreteDynamicsWorld::removeCollisionObject(object); });
-    std::erase(shelved_, object);
 }
 
 void StepWorld::addRigidBody(btRigidBody* body) {
@@ -146,8 +150,8 @@ void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
+    body->setUserIndex3(-1);
     OnFullLists([&] { btDiscreteDynamicsWorld::removeRigidBody(body); });
-    std::erase(shelved_, body);
 }
 
 void StepWorld::predictUnconstraintMotion(btScalar step) {
@@ -171,6 +175,49 @@ void StepWorld::saveKinematicState(btScalar step) {
     }
 }
 
+bool StepWorld::MovesNothing() const {
+    if (m_constraints.size() != 0 || m_actions.size() != 0 || m_predictiveManifolds.size() != 0 ||
+        m_collisionObjects.size() != m_nonStaticRigidBodies.size()) {
+        return false;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        const btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isKinematicObject() || body->getActivationState() != DISABLE_DEACTIVATION)
+            return false;
+    }
+    return true;
+}
+
+void StepWorld::internalSingleStepSimulation(btScalar step) {
+    idle_ = MovesNothing();
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(step);
+}
+
+void StepWorld::createPredictiveContacts(btScalar step) {
+    if (!idle_)
+        btDiscreteDynamicsWorld::createPredictiveContacts(step);
+}
+
+void StepWorld::calculateSimulationIslands() {
+    if (!idle_)
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void StepWorld::solveConstraints(btContactSolverInfo& info) {
+    if (!idle_)
+        btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+void StepWorld::integrateTransforms(btScalar step) {
+    if (!idle_)
+        btDiscreteDynamicsWorld::integrateTransforms(step);
+}
+
+void StepWorld::updateActivationState(btScalar step) {
+    if (!idle_)
+        btDiscreteDynamicsWorld::updateActivationState(step);
+}
+
 }  // namespace detail
 
 PhysicsWorld::Impl::Impl() {
@@ -181,10 +228,42 @@ PhysicsWorld::Impl::Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 
-void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose) {
+void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose, bool worked) {
     auto& list = body.kind == BodyKind::Dynamic ? dynamics : followers;
     body.sync = static_cast<uint32_t>(list.size());
-    list.push_back({&body, body.transform, body.object.get(), pose});
+    SyncEntry& e = list.emplace_back();
+    e.body = &body;
+    e.transform = body.transform;
+    e.object = body.object.get();
+    e.pose = pose;
+    if (worked)
+        Remember(e, pose);
+}
+
+void PhysicsWorld::Impl::Remember(SyncEntry& e, const Pose& pose) {
+    const Transform& t = *e.transform;
+    e.pose = pose;
+    e.localPosition = t.localPosition();
+    e.localScale = t.localScale();
+    e.poseAt = Transform::lastChangeStamp();
+    e.parent = t.parent() != nullptr ? &t.parent()->gameObject() : nullptr;
+}
+
+Pose PhysicsWorld::Impl::PoseNow(const SyncEntry& e) {
+    const Transform& t = *e.transform;
+    const Transform* parent = t.parent();
+    const bool placed = e.poseAt != 0 && parent != nullptr &&
+                        e.parent.Names(&parent->gameObject()) &&
+                        !detail::ChangedSince(*parent, e.poseAt) &&
+                        detail::SameBits(t.localPosition(), e.localPosition) &&
+                        detail::SameBits(t.localScale(), e.localScale);
+    if (!placed)
+        return detail::WorldPose(t);
+    // The rotation by WorldPose's own sums.
+    Quaternion rotation = t.localRotation();
+    for (const Transform* a = parent; a != nullptr; a = a->parent())
+        rotation = a->localRotation() * rotation;
+    return {e.pose.position, rotation, e.pose.scale};
 }
 
 void PhysicsWorld::Impl::Untrack(PhysicsBody& body) {
@@ -216,14 +295,14 @@ void PhysicsWorld::Impl::PlaceStatic(btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::Follow(SyncEntry& e) {
-    const Pose now = detail::WorldPose(*e.transform);
+    const Pose now = PoseNow(e);
     if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))
         return;
     if (!detail::SameBits(now.scale, e.pose.scale)) {
         rebuilds.push_back(e.body);
         return;
     }
-    e.pose = now;
+    Remember(e, now);
     const btTransform placed = detail::BodyTransform(now, e.body->center);
     if (e.body->kind == BodyKind::Static) {
         // Whatever rested on it, where it was and where it is now, must look again.
@@ -395,7 +474,8 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
         rb != nullptr && &rb->gameObject() == &collider.gameObject() && rb->driver_ == nullptr;
     body.kind = KindFor(collider, desc, rb, nullptr);
     Pose pose = detail::WorldPose(*body.transform);
-    if (!detail::IsFinite(pose))
+    const bool finite = detail::IsFinite(pose);
+    if (!finite)
         pose = Pose{};
     body.scale = pose.scale;
     detail::BuiltShape built = detail::BuildShape(desc, pose.scale, collider.gameObject());
@@ -469,7 +549,7 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
         if (list->capacity() < made)
             list->reserve(std::max(made, 2 * list->capacity()));
     }
-    w.Track(body, pose);
+    w.Track(body, pose, finite);
     if (body.kind == BodyKind::Static)
         w.WakeAround(*body.object);
     return true;
@@ -527,6 +607,7 @@ void PhysicsWorld::Park(Collider& collider) {
         rigid->setAngularVelocity(btVector3(0, 0, 0));
         rigid->clearForces();
         w.world.Shelve(*rigid);
+        w.parkedSinceStep = true;
     }
     collider.body_ = nullptr;
     collider.parked_ = body;
@@ -540,7 +621,8 @@ bool PhysicsWorld::Resume(Collider& collider) {
     Impl& w = *impl_;
     Rigidbody* rb = detail::FindRigidbody(collider.gameObject());
     Pose pose = detail::WorldPose(*body->transform);
-    if (!detail::IsFinite(pose))
+    const bool finite = detail::IsFinite(pose);
+    if (!finite)
         pose = Pose{};
     const BodyKind kind = KindFor(collider, collider.shape(), rb, nullptr);
     if (rb != body->rigidbody || kind != body->kind || !detail::SameBits(pose.scale, body->scale))
@@ -575,7 +657,7 @@ bool PhysicsWorld::Resume(Collider& collider) {
         }
     }
     w.Reinsert(object, kind == BodyKind::Static);
-    w.Track(*body, pose);
+    w.Track(*body, pose, finite);
     if (kind == BodyKind::Static)
         w.WakeAround(object);
     return true;
@@ -652,9 +734,12 @@ void PhysicsWorld::SyncBeforeStep() {
     Impl& w = *impl_;
     // Bodies parked since the last step leave the stage lists, before the step could move
     // their boxes to the resting ones.
-    for (auto& body : w.parkedMoving) {
-        if (!body->shelved)
-            w.Shelve(*body);
+    if (w.parkedSinceStep) {
+        w.parkedSinceStep = false;
+        for (auto& body : w.parkedMoving) {
+            if (!body->shelved)
+                w.Shelve(*body);
+        }
     }
     // Only transforms stamped since the last look can have moved; for the others (most of a
     // road) this costs a couple of loads each.

@@ -24,11 +24,20 @@ struct PairFilter final : btOverlapFilterCallback {
 
 // A body the step reads before and after: packed, so the per-step walks touch little memory.
 struct SyncEntry {
-    PhysicsBody* body;
-    Transform* transform;
-    btCollisionObject* object;
+    PhysicsBody* body = nullptr;
+    Transform* transform = nullptr;
+    btCollisionObject* object = nullptr;
     // The world pose last pushed to the body, or written from it.
     Pose pose;
+    // What that pose was worked out from, when it was: the transform's own position and scale,
+    // and the change counter then. While neither those nor any ancestor changed, its world
+    // position and scale are still pose's to the bit; only a turn of its own needs the sums
+    // again (a guard turning to face someone every frame, standing where it stands).
+    Vector3 localPosition;
+    Vector3 localScale;
+    uint64_t poseAt = 0;
+    // The parent it had then (a new object in a freed one's place is not it).
+    Ref<SceneObject> parent;
 };
 
 // Two bodies touching in this step. Pairs with a trigger are tested on their own and have no
@@ -63,6 +72,8 @@ class Dispatcher final : public btCollisionDispatcher {
 // less the shelved bodies, so islands are numbered and sorted as before. Everything a step
 // would have done to a parked body (damping, moving ahead, its kinematic velocity, its sleep
 // clock) is set afresh when it comes back, before any step reads it, so this changes nothing.
+// A step with nothing dynamic in it also passes over the phases that only move dynamic bodies
+// (see MovesNothing).
 class StepWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -76,22 +87,33 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
 
+    void solveConstraints(btContactSolverInfo& info) override;
+
   protected:
+    void internalSingleStepSimulation(btScalar step) override;
     void predictUnconstraintMotion(btScalar step) override;
     void saveKinematicState(btScalar step) override;
+    void createPredictiveContacts(btScalar step) override;
+    void calculateSimulationIslands() override;
+    void integrateTransforms(btScalar step) override;
+    void updateActivationState(btScalar step) override;
 
   private:
     // Runs a change of Bullet's lists on the full ones.
     template <class Change>
     void OnFullLists(Change&& change);
     void LeaveOutShelved();
+    // Whether the step moves nothing itself: every body it walks is kinematic (moved by hand,
+    // never put to sleep) and nothing is jointed, acted on or swept ahead. Then islands, the
+    // solver, integration and sleep find nothing to do and leave nothing changed that a later
+    // step reads (each works its state out afresh), so they are passed over.
+    bool MovesNothing() const;
 
     btAlignedObjectArray<btCollisionObject*> allObjects_;
     btAlignedObjectArray<btRigidBody*> allMoving_;
-    // Room for every body, taken as bodies are added: shelving happens in frames that make
-    // nothing and must not allocate.
-    std::vector<const btCollisionObject*> shelved_;
     int changing_ = 0;
+    // MovesNothing() for the step under way.
+    bool idle_ = false;
 };
 
 struct ContactEvent {
@@ -149,9 +171,16 @@ struct PhysicsWorld::Impl {
     uint32_t lastSerial = 0;
     // Transform::lastChangeStamp() when the transforms were last looked at.
     uint64_t lookedAt = 0;
+    // A moving body was parked since the last step: the step takes it off the stage lists.
+    bool parkedSinceStep = false;
     uint64_t steps = 0;
 
-    void Track(detail::PhysicsBody& body, const detail::Pose& pose);
+    // `worked` tells that pose is the transform's WorldPose, not a stand-in for a bad one.
+    void Track(detail::PhysicsBody& body, const detail::Pose& pose, bool worked);
+    // The transform's world pose now, with the position and scale kept in e where they hold.
+    static detail::Pose PoseNow(const detail::SyncEntry& e);
+    // e's pose becomes `pose`, worked out from the transform as it stands.
+    static void Remember(detail::SyncEntry& e, const detail::Pose& pose);
     // Out of line, so the loop over the bodies that stood still stays short.
     [[gnu::noinline]] void Follow(detail::SyncEntry& entry);
     // Puts a static body's box into the broadphase, or moves it there.

@@ -191,6 +191,24 @@ TEST_F(PhysicsScene, StaticBodiesFollowEveryKindOfMove) {
              item.transform().LookAt(item.transform().position() + Vector3{1, 0, 0});
          },
          {0.5f, 0.5f, 0.5f}},
+        {"own rotation and the parent's position",
+         [&] {
+             item.transform().LookAt(item.transform().position() + Vector3{0, 0, 1});
+             elsewhere.transform().SetPosition({5, 1, 0});
+         },
+         {0.5f, 0.5f, 0.5f}},
+        {"own rotation and own position",
+         [&] {
+             item.transform().LookAt(item.transform().position() + Vector3{1, 0, 0});
+             item.transform().SetLocalPosition({0, 0, 3});
+         },
+         {0.5f, 0.5f, 0.5f}},
+        {"own rotation and own scale",
+         [&] {
+             item.transform().LookAt(item.transform().position() + Vector3{0, 0, 1});
+             item.transform().SetLocalScale({3, 3, 3});
+         },
+         {1.5f, 1.5f, 1.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
