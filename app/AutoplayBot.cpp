@@ -1,7 +1,9 @@
 #include "app/AutoplayBot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "content/Interface.h"
@@ -64,18 +66,52 @@ struct LaneOffsets {
 constexpr LaneOffsets kLane;
 
 // Adds weight to every lane whose offset, moved by shift, lies within reach of at. The offsets
-// grow with the index, so those lanes are one run: it is found from a guess and walked, instead
-// of every lane being asked, with the very comparisons a walk over all of them would make.
+// grow with the index, so those lanes are one run: its ends are found from guesses and walked to,
+// with the very comparisons a walk over all of them would make, and the run gets the weight.
 void AddInReach(float (&score)[kLanes], float shift, float at, float reach, float weight) {
-    const float guess = (at - reach + kRoadHalfWidth) * 10.f;
-    int i =
-        guess > 0.f ? (guess < static_cast<float>(kLanes) ? static_cast<int>(guess) : kLanes) : 0;
+    const auto lane = [](float guess) {
+        return guess > 0.f ? (guess < static_cast<float>(kLanes) ? static_cast<int>(guess) : kLanes)
+                           : 0;
+    };
+    int i = lane((at - reach + kRoadHalfWidth) * 10.f);
     while (i > 0 && kLane.x[i - 1] + shift - at > -reach)
         --i;
     while (i < kLanes && kLane.x[i] + shift - at <= -reach)
         ++i;
-    for (; i < kLanes && std::fabs(kLane.x[i] + shift - at) < reach; ++i)
+    const auto inReach = [&](int j) { return std::fabs(kLane.x[j] + shift - at) < reach; };
+    int end = std::max(i, lane((at + reach + kRoadHalfWidth) * 10.f));
+    while (end > i && !inReach(end - 1))
+        --end;
+    while (end < kLanes && inReach(end))
+        ++end;
+    for (; i < end; ++i)
         score[i] += weight;
+}
+
+// How far to each side an item can lie and still add to a lane: the road's edge lane plus its
+// reach, and a little for the rounding of the lanes' own sums.
+constexpr float Sideways(float reach) {
+    return kRoadHalfWidth + reach + 0.01f;
+}
+constexpr float kWidest = [] {
+    float most = 0.f;
+    for (const Worth& w : kWorth)
+        most = std::max(most, Sideways(w.reach));
+    return most;
+}();
+constexpr float kNearest = 0.2f;
+// How much farther than the runner's view the near ball reaches, so it lasts a while.
+constexpr double kNearSlack = 3.;
+
+bool SameBits(engine::Vector3 a, engine::Vector3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+double Distance(const double (&a)[3], const double (&b)[3]) {
+    const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return std::sqrt(x * x + y * y + z * z);
 }
 
 engine::Vector2 Centre(const engine::Button& button) {
@@ -88,17 +124,168 @@ engine::Vector2 Centre(const engine::Button& button) {
 
 }  // namespace
 
+bool FrameBound::Take(const engine::Transform& frame, float farthest) {
+    // world = L_root(... L_frame(local)), each L a scale, then a turn, then a shift; m_ is their
+    // product and a_ its inverse, built from the frame up.
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double a[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double w[3] = {0, 0, 0};
+    double stretch = 1., shrink = 1., shifts = 0.;
+    int steps = 0;
+    ok_ = false;
+    for (const engine::Transform* t = &frame; t != nullptr; t = t->parent()) {
+        ++steps;
+        const engine::Quaternion q = t->localRotation();
+        const double qq =
+            double{q.x} * q.x + double{q.y} * q.y + double{q.z} * q.z + double{q.w} * q.w;
+        if (!(qq >= 0.5 && qq <= 2.))
+            return false;
+        const double n = 1. / std::sqrt(qq);
+        const double x = q.x * n, y = q.y * n, z = q.z * n, qw = q.w * n;
+        const double r[3][3] = {
+            {1 - 2 * (y * y + z * z), 2 * (x * y - z * qw), 2 * (x * z + y * qw)},
+            {2 * (x * y + z * qw), 1 - 2 * (x * x + z * z), 2 * (y * z - x * qw)},
+            {2 * (x * z - y * qw), 2 * (y * z + x * qw), 1 - 2 * (x * x + y * y)}};
+        const engine::Vector3 sv = t->localScale();
+        const double s[3] = {sv.x, sv.y, sv.z};
+        double most = 0., least = 1e300;
+        for (double c : s) {
+            if (!(std::fabs(c) >= 1e-3 && std::fabs(c) <= 1e3))
+                return false;
+            most = std::max(most, std::fabs(c));
+            least = std::min(least, std::fabs(c));
+        }
+        stretch *= most;
+        shrink *= std::max(1., 1. / least);
+        const engine::Vector3 p = t->localPosition();
+        const double shift[3] = {p.x, p.y, p.z};
+        shifts += std::fabs(shift[0]) + std::fabs(shift[1]) + std::fabs(shift[2]);
+        double nm[3][3], na[3][3], nw[3];
+        for (int i = 0; i < 3; ++i) {
+            nw[i] = shift[i];
+            for (int j = 0; j < 3; ++j) {
+                nw[i] += r[i][j] * s[j] * w[j];
+                nm[i][j] = 0.;
+                na[i][j] = 0.;
+                for (int k = 0; k < 3; ++k) {
+                    nm[i][j] += r[i][k] * s[k] * m[k][j];
+                    // a * (this step's inverse: the turn undone, then the scale).
+                    na[i][j] += a[i][k] * r[j][k] / s[k];
+                }
+            }
+        }
+        std::copy(&nm[0][0], &nm[0][0] + 9, &m[0][0]);
+        std::copy(&na[0][0], &na[0][0] + 9, &a[0][0]);
+        std::copy(nw, nw + 3, w);
+    }
+    std::copy(&m[0][0], &m[0][0] + 9, &m_[0][0]);
+    std::copy(&a[0][0], &a[0][0] + 9, &a_[0][0]);
+    std::copy(w, w + 3, w_);
+    // InversePoints rounds a few times per step, each time by a few parts in 1e7 of what it
+    // holds, which is at most (point + shifts) * shrink, and later steps stretch an error by at
+    // most shrink again: allow a hundred times that.
+    const double scale = 1e-4 * steps * shrink * shrink;
+    margin0_ = static_cast<float>(
+        scale * (1. + shifts + std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2])));
+    margin1_ = static_cast<float>(scale * 3.);
+    stretch_ = stretch;
+    farthest_ = farthest;
+    wf_ = {static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
+    ax_ = {static_cast<float>(a[0][0]), static_cast<float>(a[0][1]), static_cast<float>(a[0][2])};
+    az_ = {static_cast<float>(a[2][0]), static_cast<float>(a[2][1]), static_cast<float>(a[2][2])};
+    ok_ = std::isfinite(margin0_) && std::isfinite(static_cast<float>(stretch));
+    return ok_;
+}
+
+bool FrameBound::Outside(engine::Vector3 p, float zlo, float zhi, float xmax) const {
+    if (!ok_)
+        return false;
+    const engine::Vector3 d = p - wf_;
+    const float m =
+        margin0_ + margin1_ * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    const float z = engine::Dot(az_, d);
+    if (z < zlo - m || z > zhi + m)
+        return true;
+    return std::fabs(engine::Dot(ax_, d)) >= xmax + m;
+}
+
+bool FrameBound::Ball(float zlo, float zhi, float xmax, float ylo, float yhi, double (&centre)[3],
+                      double& radius) const {
+    // A point not ruled out has its exact local x and z in the box widened by the margin;
+    // its local y follows from its world y, as world y = m_[1] . local + w_[1].
+    if (!ok_ || !(std::fabs(m_[1][1]) >= 0.25))
+        return false;
+    const double m = margin0_ + margin1_ * farthest_;
+    const double hx = xmax + m;
+    const double z0 = zlo - m, z1 = zhi + m;
+    const double dy = std::max(std::fabs(yhi - w_[1]), std::fabs(ylo - w_[1]));
+    const double hy = (dy + std::fabs(m_[1][0]) * hx +
+                       std::fabs(m_[1][2]) * std::max(std::fabs(z0), std::fabs(z1))) /
+                      std::fabs(m_[1][1]);
+    const double hz = (z1 - z0) * 0.5, cz = (z1 + z0) * 0.5;
+    for (int i = 0; i < 3; ++i)
+        centre[i] = w_[i] + m_[i][2] * cz;
+    radius = stretch_ * std::sqrt(hx * hx + hy * hy + hz * hz) * (1. + 1e-9) + 1e-6;
+    return std::isfinite(radius) && std::isfinite(centre[0]) && std::isfinite(centre[1]) &&
+           std::isfinite(centre[2]);
+}
+
+struct AutoplayBot::ToRunner {
+    explicit ToRunner(const engine::Transform& t) : runner(t) {}
+    engine::Vector3 operator()(engine::Vector3 world) {
+        if (!points)
+            points.emplace(runner);
+        return (*points)(world);
+    }
+    const engine::Transform& runner;
+    std::optional<engine::Transform::InversePoints> points;
+};
+
 AutoplayBot::AutoplayBot(engine::Engine& engine, float tapAt)
     : engine_(engine), tapAt_(tapAt), fire_(engine.input().RegisterButton("Fire1")) {}
 
-const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(
-    const engine::Transform::InversePoints& toRunner) {
+bool AutoplayBot::AboveChangedSince(const engine::Transform& t, uint64_t c) {
+    for (const engine::Transform* a = t.parent(); a != nullptr; a = a->parent()) {
+        if (a->changeStamp() > c)
+            return true;
+    }
+    return false;
+}
+
+engine::Vector3 AutoplayBot::EnemyPosition(size_t slot, const game::TrapObject& trap) {
+    if (seen_.size() <= slot)
+        seen_.resize(slot + 1);
+    Seen& s = seen_[slot];
+    const engine::SceneObject& o = trap.gameObject();
+    const engine::Transform& t = o.transform();
+    if (s.transform == &t && s.id == o.handle() && s.number == o.sceneNumber() &&
+        s.tree == o.scene().treeVersion() && SameBits(s.local, t.localPosition()) &&
+        !AboveChangedSince(t, s.at)) {
+        return s.world;
+    }
+    s = {&t,
+         o.handle(),
+         o.sceneNumber(),
+         o.scene().treeVersion(),
+         engine::Transform::lastChangeStamp(),
+         t.localPosition(),
+         t.position()};
+    return s.world;
+}
+
+const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(ToRunner& toRunner) {
     std::vector<engine::Vector3>& out = enemies_;
     out.clear();
-    for (const engine::Ref<game::TrapObject>& ref : game::TrapObject::All()) {
-        const game::TrapObject* trap = ref.get();
-        if (trap != nullptr && trap->IsAlive && trap->gameObject().activeInHierarchy())
-            out.push_back(toRunner(trap->transform().position()));
+    const auto& all = game::TrapObject::All();
+    for (size_t e = 0; e < all.size(); ++e) {
+        const game::TrapObject* trap = all[e].get();
+        if (trap == nullptr || !trap->IsAlive || !trap->gameObject().activeInHierarchy())
+            continue;
+        const engine::Vector3 world = EnemyPosition(e, *trap);
+        // Behind the runner or beyond firing range, it is neither aimed at nor fired at.
+        if (view_.Outside(world, 0.f, kFireRange, INFINITY))
+            continue;
+        out.push_back(toRunner(world));
     }
     return out;
 }
@@ -108,34 +295,65 @@ float AutoplayBot::PickLane(float current) {
     game::PlayerController* runner = game::PlayerController::instance.get();
     if (runner == nullptr)
         return current;
-    const engine::Transform::InversePoints toRunner(runner->transform());
+    Refresh();
+    ToRunner toRunner(runner->transform());
     float score[kLanes] = {};
-    engine::Transform::Positions positionOf;
-    for (size_t k = 0; k < std::size(kWorth); ++k) {
-        const Worth& w = kWorth[k];
-        for (engine::SceneObject* item : Tagged(k)) {
-            if (!item->activeInHierarchy())
-                continue;
-            const engine::Vector3 local = toRunner(positionOf(item->transform()));
-            if (local.z < 0.2f || local.z > kLookAhead)
-                continue;
-            AddInReach(score, 0.f, local.x, w.reach, w.value / (1.f + local.z * 0.25f));
+    double centre[3];
+    double radius = 0.;
+    const bool ball = view_.Take(runner->transform(), farthest_) &&
+                      view_.Ball(kNearest, kLookAhead, kWidest, ylo_, yhi_, centre, radius);
+    if (ball && (nearDirty_ || !(Distance(centre, nearCentre_) + radius <= nearRadius_))) {
+        std::copy(centre, centre + 3, nearCentre_);
+        nearRadius_ = radius + kNearSlack;
+        near_.clear();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const engine::Vector3 p = items_[i].world;
+            const double at[3] = {p.x, p.y, p.z};
+            items_[i].near = Distance(at, nearCentre_) <= nearRadius_;
+            if (items_[i].near)
+                near_.push_back(static_cast<uint32_t>(i));
         }
+        nearDirty_ = false;
     }
-    // Where the muzzle sits beside the body, so the gun rather than the body lines up.
-    float muzzle = 0.f;
+    const auto weigh = [&](const Item& item) {
+        const Worth& w = kWorth[item.kind];
+        if (!item.object->activeInHierarchy() ||
+            view_.Outside(item.world, kNearest, kLookAhead, Sideways(w.reach))) {
+            return;
+        }
+        const engine::Vector3 local = toRunner(item.world);
+        if (local.z < kNearest || local.z > kLookAhead)
+            return;
+        AddInReach(score, 0.f, local.x, w.reach, w.value / (1.f + local.z * 0.25f));
+    };
+    if (ball) {
+        for (const uint32_t i : near_)
+            weigh(items_[i]);
+    } else {
+        for (const Item& item : items_)
+            weigh(item);
+    }
+    // Where the muzzle sits beside the body, so the gun rather than the body lines up; worked
+    // out only for an enemy to line up with.
+    std::optional<float> muzzle;
     const engine::SceneObject* body = runner->head.get();
     if (gun_.get() == nullptr)
         gun_ = runner->gameObject().GetComponentInChildren<game::GunHolder>();
-    if (const game::GunHolder* gun = gun_.get();
-        gun != nullptr && gun->ShellExtrutor.get() != nullptr && body != nullptr) {
-        muzzle = toRunner(gun->ShellExtrutor->transform().position()).x -
-                 body->transform().localPosition().x;
-    }
+    const auto muzzleAt = [&] {
+        float x = 0.f;
+        if (const game::GunHolder* gun = gun_.get();
+            gun != nullptr && gun->ShellExtrutor.get() != nullptr && body != nullptr) {
+            x = toRunner(gun->ShellExtrutor->transform().position()).x -
+                body->transform().localPosition().x;
+        }
+        return x;
+    };
     for (const engine::Vector3 local : LiveEnemies(toRunner)) {
         if (local.z < kAimFrom || local.z > kFireRange)
             continue;
-        AddInReach(score, muzzle, local.x, kAimReach, kAimWorth);
+        if (!muzzle)
+            muzzle = muzzleAt();
+        AddInReach(score, *muzzle, local.x, kAimReach, kAimWorth);
     }
     float best = current;
     float bestScore = -1e9f;
@@ -152,25 +370,115 @@ float AutoplayBot::PickLane(float current) {
 }
 
 void AutoplayBot::Gather() {
-    // The pointers stay good while the tree's version does: freeing an object changes it,
-    // and one destroyed but not yet freed reads as inactive.
     static_assert(std::tuple_size_v<decltype(tagged_)> == std::size(kWorth));
     const engine::Scene& scene = engine_.scene();
     if (treeVersion_ == scene.treeVersion())
         return;
     treeVersion_ = scene.treeVersion();
+    treeChanged_ = true;
     // In hierarchy order, inactive objects included, from the scene's index of tags.
+    size_t count = 0;
     for (size_t k = 0; k < std::size(kWorth); ++k) {
         tagged_[k].clear();
         scene.FindAllWithTag(kWorth[k].tag, tagged_[k], true);
+        count += tagged_[k].size();
     }
     if (overlay_.get() == nullptr)
         overlay_ = scene.FindObjectOfType<engine::AdOverlay>(true);
+    // The same objects as before (a handle is never given twice) with the same parents keep
+    // what is known of them; Refresh then looks at the stamps.
+    bool same = count == items_.size();
+    for (size_t k = 0, n = 0; same && k < std::size(kWorth); ++k) {
+        for (const engine::SceneObject* object : tagged_[k]) {
+            const Item& item = items_[n++];
+            const engine::Transform* parent = object->transform().parent();
+            if (item.object != object || item.id != object->handle() || item.kind != k ||
+                item.parent != parent ||
+                (parent != nullptr && parent->gameObject().handle() != item.parentId)) {
+                same = false;
+                break;
+            }
+        }
+    }
+    if (!same)
+        Rebuild();
 }
 
-const std::vector<engine::SceneObject*>& AutoplayBot::Tagged(size_t slot) {
+void AutoplayBot::Rebuild() {
+    items_.clear();
+    above_.clear();
+    std::vector<std::pair<int, const engine::Transform*>> chain;
+    for (size_t k = 0; k < std::size(kWorth); ++k) {
+        for (engine::SceneObject* object : tagged_[k]) {
+            const engine::Transform* parent = object->transform().parent();
+            items_.push_back(
+                {object,
+                 object->handle(),
+                 parent,
+                 parent != nullptr ? parent->gameObject().handle() : engine::HandleId{},
+                 {},
+                 static_cast<uint8_t>(k),
+                 false});
+            int depth = 0;
+            for (const engine::Transform* a = parent; a != nullptr; a = a->parent())
+                ++depth;
+            for (const engine::Transform* a = parent; a != nullptr; a = a->parent())
+                chain.emplace_back(-(depth--), a);
+        }
+    }
+    std::sort(chain.begin(), chain.end());
+    chain.erase(std::unique(chain.begin(), chain.end()), chain.end());
+    for (const auto& [depth, t] : chain)
+        above_.push_back(t);
+    ylo_ = INFINITY;
+    yhi_ = -INFINITY;
+    farthest_ = 0.f;
+    for (size_t i = 0; i < items_.size(); ++i)
+        Place(i);
+    placedAt_ = engine::Transform::lastChangeStamp();
+    treeChanged_ = false;
+    nearDirty_ = true;
+}
+
+void AutoplayBot::Place(size_t i) {
+    Item& item = items_[i];
+    item.world = item.object->transform().position();
+    const engine::Vector3 p = item.world;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+        ylo_ = std::min(ylo_, p.y);
+        yhi_ = std::max(yhi_, p.y);
+        farthest_ = std::max({farthest_, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    if (!item.near) {
+        const double at[3] = {p.x, p.y, p.z};
+        if (Distance(at, nearCentre_) <= nearRadius_)
+            nearDirty_ = true;
+    }
+}
+
+void AutoplayBot::Refresh() {
     Gather();
-    return tagged_[slot];
+    // Deepest first: an ancestor freed while an item lives on means some node below it on the
+    // item's old path has a new parent, so a stamp newer than placedAt_ stops the walk before
+    // the freed one is read (an item's own new parent was caught by Gather).
+    bool moved = false;
+    for (const engine::Transform* t : above_) {
+        if (t->changeStamp() > placedAt_) {
+            moved = true;
+            break;
+        }
+    }
+    if (moved && treeChanged_) {
+        Rebuild();
+        return;
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const engine::Transform& t = items_[i].object->transform();
+        if (t.changeStamp() > placedAt_ || (moved && AboveChangedSince(t, placedAt_)))
+            Place(i);
+    }
+    placedAt_ = engine::Transform::lastChangeStamp();
+    treeChanged_ = false;
 }
 
 engine::AdOverlay* AutoplayBot::Overlay() {

@@ -23,7 +23,44 @@ namespace content {
 class InterfaceDirectory;
 }
 
+namespace game {
+class TrapObject;
+}
+
 namespace app {
+
+// The frame of a transform as InversePoints undoes it, taken in double precision, so a point
+// can be ruled out cheaply: whatever the rounding, InversePoints puts a point ruled out here
+// outside the box asked about. Nothing is ruled out of a frame it cannot bound this way (a
+// scale near zero or huge, a turn far from unit length).
+class FrameBound {
+  public:
+    // False when nothing can be ruled out. `farthest` bounds every coordinate of the points
+    // Ball will be asked to contain.
+    bool Take(const engine::Transform& frame, float farthest);
+    bool ok() const { return ok_; }
+    // Whether InversePoints(frame)(p) certainly has z < zlo, z > zhi or |x| >= xmax.
+    bool Outside(engine::Vector3 p, float zlo, float zhi, float xmax) const;
+    // A ball holding every point with a y in [ylo, yhi] and coordinates within `farthest`
+    // that Outside does not rule out for this box; false (and no ball) when the frame lies too
+    // far over for the y range to bound its height.
+    bool Ball(float zlo, float zhi, float xmax, float ylo, float yhi, double (&centre)[3],
+              double& radius) const;
+
+  private:
+    bool ok_ = false;
+    // world = m_ * local + w_, and local = a_ * (world - w_).
+    double m_[3][3] = {};
+    double a_[3][3] = {};
+    double w_[3] = {};
+    // The largest stretch of m_, and the rounding allowance of InversePoints as
+    // margin0_ + margin1_ * (largest coordinate of the point).
+    double stretch_ = 1.;
+    double farthest_ = 0.;
+    float margin0_ = 0.f;
+    float margin1_ = 0.f;
+    engine::Vector3 wf_, ax_, az_;
+};
 
 // Plays the whole game with the pointer as a decent player would: presses play on the start
 // screen, drags the runner toward the lane that collects the most (cash, good doors,
@@ -51,14 +88,21 @@ class AutoplayBot final : public engine::InputSource {
     void TapBar(float marker);
     // Whether a live trap enemy stands on the road within range, as PickLane last found them.
     bool TargetAhead() const;
-    // Where each live trap enemy stands in the runner's frame.
-    const std::vector<engine::Vector3>& LiveEnemies(
-        const engine::Transform::InversePoints& toRunner);
-    // Every object with the tag, inactive ones too, in hierarchy order; gathered again only
-    // when the tree changed, so a frame costs no walk of the scene.
-    const std::vector<engine::SceneObject*>& Tagged(size_t slot);
+    // The runner's InversePoints, made on first use.
+    struct ToRunner;
+    // Where each live trap enemy that may stand within range ahead stands in the runner's
+    // frame (the others are left out).
+    const std::vector<engine::Vector3>& LiveEnemies(ToRunner& toRunner);
     engine::AdOverlay* Overlay();
+    // Brings items_ up to the scene's tree: gathered again when the tree changed, each one's
+    // world position kept up to date by the change stamps of it and its ancestors.
     void Gather();
+    void Refresh();
+    void Rebuild();
+    void Place(size_t i);
+    // Whether `t`'s ancestors have changed since counter value c.
+    static bool AboveChangedSince(const engine::Transform& t, uint64_t c);
+    engine::Vector3 EnemyPosition(size_t slot, const game::TrapObject& trap);
 
     engine::Engine& engine_;
     float tapAt_;
@@ -76,9 +120,53 @@ class AutoplayBot final : public engine::InputSource {
     bool tapped_ = false;
     // The screen last seen, as the UiManager numbers them.
     int shownScreen_ = -1;
-    // One list per kind of item the bot weighs, in the order it weighs them, as of the
-    // scene's tree at treeVersion_.
+    // Every item the bot weighs, inactive ones too, kind by kind in the order they are weighed
+    // and in hierarchy order within a kind, as of the scene's tree at treeVersion_. An item's
+    // world position is the one position() gave when no stamp on it or its ancestors was newer
+    // than placedAt_; so it is what position() would give now while none is.
+    struct Item {
+        engine::SceneObject* object;
+        engine::HandleId id;
+        // Its parent when the list was made.
+        const engine::Transform* parent;
+        engine::HandleId parentId;
+        engine::Vector3 world;
+        uint8_t kind;
+        bool near;
+    };
+    std::vector<Item> items_;
+    // The items' ancestors, each once, deepest first.
+    std::vector<const engine::Transform*> above_;
+    uint64_t placedAt_ = 0;
+    // Set when the tree changed since the last Refresh.
+    bool treeChanged_ = false;
+    // The extent of the items' world positions (finite ones only): their y range and the
+    // largest coordinate.
+    float ylo_ = 0.f, yhi_ = 0.f, farthest_ = 0.f;
+    // The items that lie within nearRadius_ of nearCentre_, in weighing order; every item that
+    // may count lies there while the ball of the runner's view stays inside. Made again when
+    // the view leaves it or an item outside moves in (nearDirty_).
+    std::vector<uint32_t> near_;
+    double nearCentre_[3] = {};
+    double nearRadius_ = -1.;
+    bool nearDirty_ = true;
+    FrameBound view_;
+    // Scratch for gathering, one list per kind.
     std::array<std::vector<engine::SceneObject*>, 7> tagged_;
+    // A trap enemy's world position as last read, by its place in TrapObject::All(): good
+    // while it is the same enemy of the same scene load, the tree has not changed, its own
+    // local position is the same and no ancestor changed since `at`. Its turn toward the
+    // runner every frame does not move it.
+    struct Seen {
+        const engine::Transform* transform = nullptr;
+        engine::HandleId id;
+        uint32_t number = 0;
+        uint64_t tree = 0;
+        uint64_t at = 0;
+        engine::Vector3 local;
+        engine::Vector3 world;
+    };
+    std::vector<Seen> seen_;
     // The ad overlay outlives scene loads, so it is looked for only until found: asking every
     // object of a changed tree for it each frame cost more than the bot's whole weighing.
     engine::Ref<engine::AdOverlay> overlay_;
