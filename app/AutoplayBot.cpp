@@ -103,6 +103,21 @@ constexpr float kNearest = 0.2f;
 // How much farther than the runner's view the near ball reaches, so it lasts a while.
 constexpr double kNearSlack = 3.;
 
+// The newest change stamp in the list; four at a time, as this reads hundreds a frame.
+uint64_t Newest(const std::vector<const engine::Transform*>& list) {
+    uint64_t a = 0, b = 0, c = 0, d = 0;
+    size_t i = 0;
+    for (; i + 4 <= list.size(); i += 4) {
+        a = std::max(a, list[i]->changeStamp());
+        b = std::max(b, list[i + 1]->changeStamp());
+        c = std::max(c, list[i + 2]->changeStamp());
+        d = std::max(d, list[i + 3]->changeStamp());
+    }
+    for (; i < list.size(); ++i)
+        a = std::max(a, list[i]->changeStamp());
+    return std::max({a, b, c, d});
+}
+
 bool SameBits(engine::Vector3 a, engine::Vector3 b) {
     return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
            std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
@@ -125,8 +140,8 @@ engine::Vector2 Centre(const engine::Button& button) {
 }  // namespace
 
 bool FrameBound::Take(const engine::Transform& frame, float farthest) {
-    // world = L_root(... L_frame(local)), each L a scale, then a turn, then a shift; m_ is their
-    // product and a_ its inverse, built from the frame up.
+    // world = L_root(... L_frame(local)), each L a scale, then a turn, then a shift; m is their
+    // product and a its inverse, built from the frame up.
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double a[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double w[3] = {0, 0, 0};
@@ -160,17 +175,30 @@ bool FrameBound::Take(const engine::Transform& frame, float farthest) {
         const engine::Vector3 p = t->localPosition();
         const double shift[3] = {p.x, p.y, p.z};
         shifts += std::fabs(shift[0]) + std::fabs(shift[1]) + std::fabs(shift[2]);
+        // This step, L = turn * scale, and its inverse.
+        double l[3][3], li[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                l[i][j] = r[i][j] * s[j];
+                li[i][j] = r[j][i] / s[i];
+            }
+        }
+        if (steps == 1) {
+            std::copy(&l[0][0], &l[0][0] + 9, &m[0][0]);
+            std::copy(&li[0][0], &li[0][0] + 9, &a[0][0]);
+            std::copy(shift, shift + 3, w);
+            continue;
+        }
         double nm[3][3], na[3][3], nw[3];
         for (int i = 0; i < 3; ++i) {
             nw[i] = shift[i];
             for (int j = 0; j < 3; ++j) {
-                nw[i] += r[i][j] * s[j] * w[j];
+                nw[i] += l[i][j] * w[j];
                 nm[i][j] = 0.;
                 na[i][j] = 0.;
                 for (int k = 0; k < 3; ++k) {
-                    nm[i][j] += r[i][k] * s[k] * m[k][j];
-                    // a * (this step's inverse: the turn undone, then the scale).
-                    na[i][j] += a[i][k] * r[j][k] / s[k];
+                    nm[i][j] += l[i][k] * m[k][j];
+                    na[i][j] += a[i][k] * li[k][j];
                 }
             }
         }
@@ -179,7 +207,6 @@ bool FrameBound::Take(const engine::Transform& frame, float farthest) {
         std::copy(nw, nw + 3, w);
     }
     std::copy(&m[0][0], &m[0][0] + 9, &m_[0][0]);
-    std::copy(&a[0][0], &a[0][0] + 9, &a_[0][0]);
     std::copy(w, w + 3, w_);
     // InversePoints rounds a few times per step, each time by a few parts in 1e7 of what it
     // holds, which is at most (point + shifts) * shrink, and later steps stretch an error by at
@@ -230,17 +257,6 @@ bool FrameBound::Ball(float zlo, float zhi, float xmax, float ylo, float yhi, do
            std::isfinite(centre[2]);
 }
 
-struct AutoplayBot::ToRunner {
-    explicit ToRunner(const engine::Transform& t) : runner(t) {}
-    engine::Vector3 operator()(engine::Vector3 world) {
-        if (!points)
-            points.emplace(runner);
-        return (*points)(world);
-    }
-    const engine::Transform& runner;
-    std::optional<engine::Transform::InversePoints> points;
-};
-
 AutoplayBot::AutoplayBot(engine::Engine& engine, float tapAt)
     : engine_(engine), tapAt_(tapAt), fire_(engine.input().RegisterButton("Fire1")) {}
 
@@ -258,22 +274,28 @@ engine::Vector3 AutoplayBot::EnemyPosition(size_t slot, const game::TrapObject& 
     Seen& s = seen_[slot];
     const engine::SceneObject& o = trap.gameObject();
     const engine::Transform& t = o.transform();
-    if (s.transform == &t && s.id == o.handle() && s.number == o.sceneNumber() &&
-        s.tree == o.scene().treeVersion() && SameBits(s.local, t.localPosition()) &&
-        !AboveChangedSince(t, s.at)) {
+    if (s.transform == &t && s.tree == o.scene().treeVersion() && s.id == o.handle() &&
+        s.number == o.sceneNumber() && SameBits(s.local, t.localPosition()) &&
+        (s.underItems ? s.at >= aboveQuietFrom_ : !AboveChangedSince(t, s.at))) {
         return s.world;
     }
+    // Under an item's ancestor, its ancestors are all among the items' (the lists hold whole
+    // chains), whose stamps Refresh has just read.
+    const bool underItems =
+        &o.scene() == &engine_.scene() && t.parent() != nullptr &&
+        std::binary_search(aboveSorted_.begin(), aboveSorted_.end(), t.parent());
     s = {&t,
          o.handle(),
          o.sceneNumber(),
          o.scene().treeVersion(),
          engine::Transform::lastChangeStamp(),
+         underItems,
          t.localPosition(),
          t.position()};
     return s.world;
 }
 
-const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(ToRunner& toRunner) {
+const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(const engine::Transform& runner) {
     std::vector<engine::Vector3>& out = enemies_;
     out.clear();
     const auto& all = game::TrapObject::All();
@@ -285,7 +307,7 @@ const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(ToRunner& toRunner)
         // Behind the runner or beyond firing range, it is neither aimed at nor fired at.
         if (view_.Outside(world, 0.f, kFireRange, INFINITY))
             continue;
-        out.push_back(toRunner(world));
+        out.push_back(runner.InverseTransformPoint(world));
     }
     return out;
 }
@@ -296,7 +318,9 @@ float AutoplayBot::PickLane(float current) {
     if (runner == nullptr)
         return current;
     Refresh();
-    ToRunner toRunner(runner->transform());
+    // InverseTransformPoint gives what InversePoints would, for the few points that get this
+    // far, without making one.
+    const engine::Transform& toRunner = runner->transform();
     float score[kLanes] = {};
     double centre[3];
     double radius = 0.;
@@ -321,7 +345,7 @@ float AutoplayBot::PickLane(float current) {
             view_.Outside(item.world, kNearest, kLookAhead, Sideways(w.reach))) {
             return;
         }
-        const engine::Vector3 local = toRunner(item.world);
+        const engine::Vector3 local = toRunner.InverseTransformPoint(item.world);
         if (local.z < kNearest || local.z > kLookAhead)
             return;
         AddInReach(score, 0.f, local.x, w.reach, w.value / (1.f + local.z * 0.25f));
@@ -343,7 +367,7 @@ float AutoplayBot::PickLane(float current) {
         float x = 0.f;
         if (const game::GunHolder* gun = gun_.get();
             gun != nullptr && gun->ShellExtrutor.get() != nullptr && body != nullptr) {
-            x = toRunner(gun->ShellExtrutor->transform().position()).x -
+            x = toRunner.InverseTransformPoint(gun->ShellExtrutor->transform().position()).x -
                 body->transform().localPosition().x;
         }
         return x;
@@ -355,18 +379,23 @@ float AutoplayBot::PickLane(float current) {
             muzzle = muzzleAt();
         AddInReach(score, *muzzle, local.x, kAimReach, kAimWorth);
     }
-    float best = current;
-    float bestScore = -1e9f;
+    // A small pull toward the middle and toward staying put breaks ties calmly. The lanes'
+    // totals are worked out side by side; then the first of the best is taken, as a walk that
+    // keeps the first of equals and starts from -1e9 would.
+    float total[kLanes];
     for (int i = 0; i < kLanes; ++i) {
         const float x = kLane.x[i];
-        // A small pull toward the middle and toward staying put breaks ties calmly.
-        const float s = score[i] - 0.02f * std::fabs(x - current) - 0.01f * std::fabs(x);
-        if (s > bestScore) {
-            bestScore = s;
-            best = x;
-        }
+        total[i] = score[i] - 0.02f * std::fabs(x - current) - 0.01f * std::fabs(x);
     }
-    return best;
+    float top = -1e9f;
+    for (const float t : total)
+        top = t > top ? t : top;
+    if (!(top > -1e9f))
+        return current;
+    int best = 0;
+    while (!(total[best] == top))
+        ++best;
+    return kLane.x[best];
 }
 
 void AutoplayBot::Gather() {
@@ -406,6 +435,7 @@ void AutoplayBot::Gather() {
 
 void AutoplayBot::Rebuild() {
     items_.clear();
+    own_.clear();
     above_.clear();
     std::vector<std::pair<int, const engine::Transform*>> chain;
     for (size_t k = 0; k < std::size(kWorth); ++k) {
@@ -419,6 +449,7 @@ void AutoplayBot::Rebuild() {
                  {},
                  static_cast<uint8_t>(k),
                  false});
+            own_.push_back(&object->transform());
             int depth = 0;
             for (const engine::Transform* a = parent; a != nullptr; a = a->parent())
                 ++depth;
@@ -430,12 +461,15 @@ void AutoplayBot::Rebuild() {
     chain.erase(std::unique(chain.begin(), chain.end()), chain.end());
     for (const auto& [depth, t] : chain)
         above_.push_back(t);
+    aboveSorted_ = above_;
+    std::sort(aboveSorted_.begin(), aboveSorted_.end());
     ylo_ = INFINITY;
     yhi_ = -INFINITY;
     farthest_ = 0.f;
     for (size_t i = 0; i < items_.size(); ++i)
         Place(i);
     placedAt_ = engine::Transform::lastChangeStamp();
+    aboveQuietFrom_ = placedAt_;
     treeChanged_ = false;
     nearDirty_ = true;
 }
@@ -458,24 +492,28 @@ void AutoplayBot::Place(size_t i) {
 
 void AutoplayBot::Refresh() {
     Gather();
-    // Deepest first: an ancestor freed while an item lives on means some node below it on the
-    // item's old path has a new parent, so a stamp newer than placedAt_ stops the walk before
-    // the freed one is read (an item's own new parent was caught by Gather).
     bool moved = false;
-    for (const engine::Transform* t : above_) {
-        if (t->changeStamp() > placedAt_) {
-            moved = true;
-            break;
+    if (treeChanged_) {
+        // Deepest first: an ancestor freed while an item lives on means some node below it on
+        // the item's old path has a new parent, so a stamp newer than placedAt_ stops the walk
+        // before the freed one is read (an item's own new parent was caught by Gather).
+        for (const engine::Transform* t : above_) {
+            if (t->changeStamp() > placedAt_) {
+                Rebuild();
+                return;
+            }
         }
+    } else {
+        moved = Newest(above_) > placedAt_;
     }
-    if (moved && treeChanged_) {
-        Rebuild();
-        return;
-    }
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const engine::Transform& t = items_[i].object->transform();
-        if (t.changeStamp() > placedAt_ || (moved && AboveChangedSince(t, placedAt_)))
-            Place(i);
+    if (moved)
+        aboveQuietFrom_ = engine::Transform::lastChangeStamp();
+    if (moved || Newest(own_) > placedAt_) {
+        for (size_t i = 0; i < own_.size(); ++i) {
+            const engine::Transform& t = *own_[i];
+            if (t.changeStamp() > placedAt_ || (moved && AboveChangedSince(t, placedAt_)))
+                Place(i);
+        }
     }
     placedAt_ = engine::Transform::lastChangeStamp();
     treeChanged_ = false;

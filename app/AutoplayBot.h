@@ -49,9 +49,8 @@ class FrameBound {
 
   private:
     bool ok_ = false;
-    // world = m_ * local + w_, and local = a_ * (world - w_).
+    // world = m_ * local + w_; ax_ and az_ are the rows of its inverse that give local x and z.
     double m_[3][3] = {};
-    double a_[3][3] = {};
     double w_[3] = {};
     // The largest stretch of m_, and the rounding allowance of InversePoints as
     // margin0_ + margin1_ * (largest coordinate of the point).
@@ -88,11 +87,9 @@ class AutoplayBot final : public engine::InputSource {
     void TapBar(float marker);
     // Whether a live trap enemy stands on the road within range, as PickLane last found them.
     bool TargetAhead() const;
-    // The runner's InversePoints, made on first use.
-    struct ToRunner;
     // Where each live trap enemy that may stand within range ahead stands in the runner's
     // frame (the others are left out).
-    const std::vector<engine::Vector3>& LiveEnemies(ToRunner& toRunner);
+    const std::vector<engine::Vector3>& LiveEnemies(const engine::Transform& runner);
     engine::AdOverlay* Overlay();
     // Brings items_ up to the scene's tree: gathered again when the tree changed, each one's
     // world position kept up to date by the change stamps of it and its ancestors.
@@ -135,8 +132,13 @@ class AutoplayBot final : public engine::InputSource {
         bool near;
     };
     std::vector<Item> items_;
-    // The items' ancestors, each once, deepest first.
+    // Their transforms, in the same order.
+    std::vector<const engine::Transform*> own_;
+    // The items' ancestors, each once, deepest first, and the same sorted by address.
     std::vector<const engine::Transform*> above_;
+    std::vector<const engine::Transform*> aboveSorted_;
+    // No stamp in above_ is newer than this, as of the last Refresh.
+    uint64_t aboveQuietFrom_ = 0;
     uint64_t placedAt_ = 0;
     // Set when the tree changed since the last Refresh.
     bool treeChanged_ = false;
@@ -155,14 +157,15 @@ class AutoplayBot final : public engine::InputSource {
     std::array<std::vector<engine::SceneObject*>, 7> tagged_;
     // A trap enemy's world position as last read, by its place in TrapObject::All(): good
     // while it is the same enemy of the same scene load, the tree has not changed, its own
-    // local position is the same and no ancestor changed since `at`. Its turn toward the
-    // runner every frame does not move it.
+    // local position is the same and no ancestor changed since `at` (for one under an item's
+    // ancestor: none in above_ did). Its turn toward the runner every frame does not move it.
     struct Seen {
         const engine::Transform* transform = nullptr;
         engine::HandleId id;
         uint32_t number = 0;
         uint64_t tree = 0;
         uint64_t at = 0;
+        bool underItems = false;
         engine::Vector3 local;
         engine::Vector3 world;
     };
