@@ -40,4 +40,38 @@ void BM_IdleEmitters(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleEmitters)->ArgName("emitters")->Arg(100);
 
+// The particle pass over N world-space trails that never stop (a runner's dust, a flame):
+// about twenty particles alive in each, ageing, moving, shrinking and fading, a few born and
+// a few dying every frame.
+void BM_LiveTrails(benchmark::State& state) {
+    engine::ParticleSystem system;
+    engine::Engine engine;
+    engine.Provide(&system);
+    {
+        engine::Scene::BuildScope scope(engine.scene());
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            engine::SceneObject& o = engine.scene().CreateObject("trail");
+            o.transform().SetLocalPosition({static_cast<float>(i), 0.f, 0.f});
+            auto& emitter = o.AddComponent<engine::ParticleEmitter>();
+            engine::EmitterSettings& s = emitter.settings;
+            s.maxParticles = 32;
+            s.rate = 50.f;
+            s.loop = true;
+            s.lifetime = {0.3f, 0.5f};
+            s.speed = {0.5f, 1.f};
+            s.startSize = 0.2f;
+            s.endSize = 0.02f;
+            s.startColor = engine::Color{1.f, 0.8f, 0.5f, 1.f};
+            s.endColor = engine::Color{0.4f, 0.4f, 0.4f, 0.f};
+            s.gravityFactor = 0.2f;
+        }
+    }
+    for (int i = 0; i < 60; ++i)
+        engine.Frame(1.f / 60.f);
+    for (auto _ : state)
+        system.LateFrame(1.f / 60.f);
+    state.counters["particles"] = system.particleCount();
+}
+BENCHMARK(BM_LiveTrails)->ArgName("emitters")->Arg(50);
+
 }  // namespace

@@ -259,7 +259,7 @@ void Animator::Advance(float dt) {
         return;
     if (flow == Flow::Continue)
         TryTransitions(state, prev, fresh);
-    if (held_ && targets_.InPlace())
+    if (held_ && targets_.InPlace(gameObject()))
         return;
     SamplePose();
     const bool allThere = targets_.Write(gameObject(), pose_.data());

@@ -15,6 +15,8 @@ ParticleSystem* ParticleEmitter::system() const {
 void ParticleEmitter::Play() {
     if (slot_ < 0)
         return;
+    if (ParticleSystem* s = system())
+        s->Wake(slot_);
     emitting_ = true;
     cycleTime_ = 0.0f;
     rateCarry_ = 0.0f;
@@ -32,8 +34,11 @@ void ParticleEmitter::Clear() {
 }
 
 void ParticleEmitter::Emit(int count) {
-    if (slot_ >= 0)
-        pendingBurst_ += std::max(0, count);
+    if (slot_ < 0)
+        return;
+    if (ParticleSystem* s = system())
+        s->Wake(slot_);
+    pendingBurst_ += std::max(0, count);
 }
 
 bool ParticleEmitter::IsAlive() const {

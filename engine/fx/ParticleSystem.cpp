@@ -28,6 +28,7 @@ ParticleSystem::ParticleSystem(int reservedEmitters) {
     const auto n = static_cast<size_t>(std::max(1, reservedEmitters));
     buffers_.reserve(n);
     owners_.reserve(n);
+    awake_.reserve(n);
     finished_.reserve(n);
 }
 
@@ -47,10 +48,12 @@ int ParticleSystem::Register(ParticleEmitter& emitter) {
         pick = static_cast<int>(owners_.size());
         owners_.emplace_back();
         buffers_.emplace_back();
+        awake_.push_back(0);
         finished_.reserve(owners_.size());
     }
     const auto i = static_cast<size_t>(pick);
     owners_[i] = Ref<ParticleEmitter>(&emitter);
+    awake_[i] = 1;
     buffers_[i].count = 0;
     if (buffers_[i].capacity() < wanted)
         buffers_[i].Resize(wanted);
@@ -64,6 +67,7 @@ void ParticleSystem::Unregister(int slot) {
     if (slot < 0 || i >= owners_.size() || owners_[i].id().null())
         return;
     owners_[i].reset();
+    awake_[i] = 0;
     buffers_[i].count = 0;
     --emitters_;
 }
@@ -80,7 +84,7 @@ void ParticleSystem::LateFrame(float dt) {
         dt = 0.0f;
     finished_.clear();
     for (size_t i = 0; i < owners_.size(); ++i) {
-        if (owners_[i].id().null())
+        if (awake_[i] == 0)
             continue;
         ParticleEmitter* emitter = owners_[i].get();
         if (emitter == nullptr) {
@@ -88,9 +92,13 @@ void ParticleSystem::LateFrame(float dt) {
             Unregister(static_cast<int>(i));
             continue;
         }
-        Update(*emitter, buffers_[i], dt);
-        if (emitter->settings.destroyWhenDone && !emitter->IsAlive())
+        ParticleBuffer& b = buffers_[i];
+        Update(*emitter, b, dt);
+        const bool idle = b.count == 0 && emitter->pendingBurst_ == 0 && !emitter->emitting_;
+        if (emitter->settings.destroyWhenDone && idle)
             finished_.push_back(emitter);
+        if (idle)
+            awake_[i] = 0;
     }
     // After the pass: destroying deactivates, and that unregisters.
     for (ParticleEmitter* emitter : finished_)
@@ -111,20 +119,43 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
     if (local)
         gravity = t.InverseTransformDirection(gravity);
 
-    const Vector3 dv = gravity * dt;
+    // Everyone ages and the dead go, the last particle taking a dead one's place and being
+    // looked at there; then the rest move and fade in a loop with nothing else in it. Per
+    // particle these are the sums of Lerp(start, end, life), with its clamp and its landing
+    // exactly on the end, done once for the size and the four colour channels together.
+    float* age = b.age.data();
+    const float* lifetime = b.lifetime.data();
     for (int i = 0; i < b.count;) {
-        const auto k = static_cast<size_t>(i);
-        b.age[k] += dt;
-        if (b.age[k] >= b.lifetime[k]) {
+        age[i] += dt;
+        if (age[i] >= lifetime[i])
             b.Remove(i);
-            continue;
+        else
+            ++i;
+    }
+    const Vector3 dv = gravity * dt;
+    const float size0 = s.startSize;
+    const float size1 = s.endSize;
+    const float sizeD = size1 - size0;
+    const Color c0 = s.startColor;
+    const Color c1 = s.endColor;
+    const Color cD{c1.r - c0.r, c1.g - c0.g, c1.b - c0.b, c1.a - c0.a};
+    Vector3* velocity = b.velocity.data();
+    Vector3* position = b.position.data();
+    float* size = b.size.data();
+    Color* color = b.color.data();
+    const int count = b.count;
+    for (int i = 0; i < count; ++i) {
+        velocity[i] += dv;
+        position[i] += velocity[i] * dt;
+        const float life = Clamp01(age[i] / lifetime[i]);
+        if (life == 1.0f) {
+            size[i] = size1;
+            color[i] = c1;
+        } else {
+            size[i] = size0 + sizeD * life;
+            color[i] = {c0.r + cD.r * life, c0.g + cD.g * life, c0.b + cD.b * life,
+                        c0.a + cD.a * life};
         }
-        b.velocity[k] += dv;
-        b.position[k] += b.velocity[k] * dt;
-        const float life = b.age[k] / b.lifetime[k];
-        b.size[k] = Lerp(s.startSize, s.endSize, life);
-        b.color[k] = Lerp(s.startColor, s.endColor, life);
-        ++i;
     }
 
     int born = emitter.pendingBurst_;

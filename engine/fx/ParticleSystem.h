@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -15,7 +16,9 @@ class Random;
 // frame's physics (LateFrame). Provided as a service (engine().Find<ParticleSystem>()) and
 // registered as a system; it must outlive the engine's scene, whose teardown still
 // unregisters emitters. Buffers of emitters that went away are kept for the next ones, so
-// once the game has shown each kind of effect, nothing here allocates again.
+// once the game has shown each kind of effect, nothing here allocates again. An emitter with
+// nothing alive and nothing to make (a gun's flash between shots) sleeps: the pass does not
+// look at it until Play or Emit gives it work.
 class ParticleSystem final : public EngineSystem {
   public:
     explicit ParticleSystem(int reservedEmitters = 64);
@@ -34,6 +37,7 @@ class ParticleSystem final : public EngineSystem {
 
     int Register(ParticleEmitter& emitter);
     void Unregister(int slot);
+    void Wake(int slot) { awake_[static_cast<size_t>(slot)] = 1; }
     ParticleBuffer& buffer(int slot) { return buffers_[static_cast<size_t>(slot)]; }
     const ParticleBuffer& buffer(int slot) const { return buffers_[static_cast<size_t>(slot)]; }
     void Update(ParticleEmitter& emitter, ParticleBuffer& buffer, float dt);
@@ -41,6 +45,9 @@ class ParticleSystem final : public EngineSystem {
 
     std::vector<ParticleBuffer> buffers_;
     std::vector<Ref<ParticleEmitter>> owners_;
+    // Per slot: 0 once its emitter had nothing alive, no burst waiting and no cycle running at
+    // the end of a pass; set again on registering, Play and Emit, the only ways to new work.
+    std::vector<uint8_t> awake_;
     std::vector<ParticleEmitter*> finished_;
     int emitters_ = 0;
 };

@@ -39,6 +39,7 @@ void SampleClip(const AnimationClip& clip, const std::vector<uint16_t>& trackBin
 
 void PoseTargets::Reset(const std::vector<PartBinding>& parts) {
     parts_ = &parts;
+    looked_ = false;
     targets_.assign(parts.size(), Target{});
     for (size_t i = 0; i < parts.size(); ++i) {
         targets_[i].rotation = parts[i].rotation;
@@ -56,14 +57,26 @@ SceneObject* PoseTargets::Find(SceneObject& root, size_t i) {
             Log::Error("animated part '" + path + "' not found below '" + root.name() + "'");
         }
         target.object = nullptr;
+        target.seen = nullptr;
         return nullptr;
     }
     SceneObject& object = t->gameObject();
     target.object = Ref<SceneObject>(&object);
+    target.seen = &object;
     // Only reached for a part not held before: a first find, or a new part in place of a
     // destroyed one, whose own placement is its rest.
     target.rest = {t->localRotation(), t->localPosition()};
     return &object;
+}
+
+void PoseTargets::Look(const SceneObject& root) {
+    const uint64_t tree = root.scene().treeVersion();
+    if (looked_ && tree == tree_)
+        return;
+    for (Target& target : targets_)
+        target.seen = target.object.get();
+    tree_ = tree;
+    looked_ = true;
 }
 
 void PoseTargets::Resolve(SceneObject& root) {
@@ -75,9 +88,10 @@ void PoseTargets::Resolve(SceneObject& root) {
 
 bool PoseTargets::Write(SceneObject& root, const PoseValue* pose) {
     bool allThere = true;
+    Look(root);
     for (size_t i = 0; i < targets_.size(); ++i) {
         Target& target = targets_[i];
-        SceneObject* object = target.object.get();
+        SceneObject* object = Live(target);
         if (object == nullptr) {
             allThere = false;
             if ((object = Find(root, i)) == nullptr)
@@ -93,9 +107,10 @@ bool PoseTargets::Write(SceneObject& root, const PoseValue* pose) {
     return allThere;
 }
 
-bool PoseTargets::InPlace() const {
+bool PoseTargets::InPlace(const SceneObject& root) {
+    Look(root);
     for (const Target& target : targets_) {
-        const SceneObject* object = target.object.get();
+        const SceneObject* object = Live(target);
         if (object == nullptr || object->transform().changeStamp() != target.written)
             return false;
     }

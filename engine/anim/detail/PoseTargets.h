@@ -7,6 +7,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 class AnimationClip;
@@ -54,11 +55,13 @@ class PoseTargets {
     bool Write(SceneObject& root, const PoseValue* pose);
     // Every part is there and none has been moved, turned or reparented since the last Write:
     // writing the same pose again would change nothing.
-    bool InPlace() const;
+    bool InPlace(const SceneObject& root);
 
   private:
     struct Target {
         Ref<SceneObject> object;
+        // What `object` resolved to when the scene's tree was last seen at tree_.
+        SceneObject* seen = nullptr;
         PoseValue rest;
         bool rotation = false;
         bool position = false;
@@ -67,9 +70,22 @@ class PoseTargets {
         uint64_t written = 0;
     };
     SceneObject* Find(SceneObject& root, size_t i);
+    // Brings every `seen` up to date when the tree has changed since the last look.
+    void Look(const SceneObject& root);
+    // The part if it is there, as object.get() would answer, valid after Look.
+    static SceneObject* Live(const Target& target) {
+        SceneObject* object = target.seen;
+        return object != nullptr && !object->destroyed() ? object : nullptr;
+    }
 
     const std::vector<PartBinding>* parts_ = nullptr;
     std::vector<Target> targets_;
+    // Resolving a Ref is a table lookup per part per frame. Nothing is freed without the
+    // scene's tree version changing, and a part destroyed but not yet freed carries its own
+    // mark, so while the version stands the pointers read last time answer the same. Reset
+    // forgets them; a new version (anything made, freed or moved in the tree) reads them again.
+    uint64_t tree_ = 0;
+    bool looked_ = false;
 };
 
 }  // namespace engine::detail

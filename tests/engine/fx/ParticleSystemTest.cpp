@@ -59,6 +59,18 @@ TEST_F(ParticleTest, ABurstLivesItsLifetimeAndIsThenGone) {
     Run(0.12);
     EXPECT_EQ(e.particleCount(), 0);
     EXPECT_FALSE(e.IsAlive());
+
+    // Spent, it is left alone until it is given work again.
+    Run(0.2);
+    e.Emit(5);
+    Run(0.02);
+    EXPECT_EQ(e.particleCount(), 5);
+    e.Clear();
+    Run(0.2);
+    e.settings.burst = 4;
+    e.Play();
+    Run(0.02);
+    EXPECT_EQ(e.particleCount(), 4);
 }
 
 TEST_F(ParticleTest, AContinuousRateEmitsRateTimesTime) {
