@@ -8,6 +8,7 @@
 #include "content/Combat.h"
 #include "content/Figures.h"
 #include "content/Interface.h"
+#include "content/RoadCache.h"
 #include "content/RoadItems.h"
 #include "content/Runner.h"
 #include "content/Scenery.h"
@@ -62,6 +63,8 @@ class LanePaint final : public engine::Component {
   public:
     engine::Ref<engine::MeshRenderer> road;
     const std::vector<engine::UvRect>* rects = nullptr;
+    // Holds `rects`, and the last cut: the same road again is not cut again.
+    std::shared_ptr<SectionCache> cache;
     engine::Vector2 tiling{1.f, 1.f};
 
     void OnFrame() override {
@@ -74,8 +77,9 @@ class LanePaint final : public engine::Component {
         cutFrom_ = source->mesh;
         version_ = cutFrom_ != nullptr ? cutFrom_->version() : 0;
         // Lifted a little, so the depth test never mistakes the paint for the road beneath.
-        own->mesh = cutFrom_ != nullptr ? engine::CutByUv(*cutFrom_, 0, *rects, tiling, {}, 0.02f)
-                                        : nullptr;
+        own->mesh = cutFrom_ == nullptr ? nullptr
+                    : cache != nullptr  ? cache->paint.Cut(*cutFrom_, 0, *rects, tiling, {}, 0.02f)
+                                        : engine::CutByUv(*cutFrom_, 0, *rects, tiling, {}, 0.02f);
     }
 
   private:
@@ -83,39 +87,35 @@ class LanePaint final : public engine::Component {
     uint64_t version_ = 0;
 };
 
-engine::Template SectionTemplate(const RoadCreator::RoadLayout& layout, int index) {
+engine::Template SectionTemplate(std::shared_ptr<const GameContent> content, size_t index) {
     return engine::Template(
         "RoadSection " + std::to_string(index),
-        [layout, index](engine::Scene& scene) -> engine::SceneObject& {
+        [content = std::move(content), index](engine::Scene& scene) -> engine::SceneObject& {
+            const RoadCreator::RoadLayout& layout = content->layouts[index];
+            RoadCache& roads = *content->roads;
+            const std::shared_ptr<SectionCache>& cache = roads.Section(index);
             std::vector<RoadCreator::BuiltElement> built;
             RoadCreator::GroupPath& section =
                 RoadCreator::BuildRoadSection(scene, layout, nullptr, &built);
+            section.ShareBuilds(cache->road);
             engine::SceneObject& object = section.gameObject();
             // The road is drawn in the asphalt's colour and only its painted lines with the
             // lane texture, laid over it: sampling a texture is the dearest thing a software
             // rasteriser does, and the lines are a fifth of the road.
-            static const engine::LaneTextureStyle style = [] {
-                engine::LaneTextureStyle s;
-                s.grain = 0.f;
-                return s;
-            }();
-            static const std::shared_ptr<const engine::Texture> lanes =
-                engine::MakeLaneTexture(style);
+            const engine::LaneTextureStyle& style = roads.LaneStyle();
             // The lanes repeat every 6 units along the road.
             const engine::Vector2 tiling{1.f, std::max(1.f, PolylineLength(layout.points) / 6.f)};
             auto surface = SharedAssets().Material("road surface", style.asphalt);
             auto paint = engine::Material::Create("road paint", Color::White());
-            paint->texture = lanes;
+            paint->texture = roads.LaneTexture();
             paint->textureScale = tiling;
             auto* road = object.GetComponent<engine::MeshRenderer>();
-            // Four texels of margin keep the lines' filtered edges on the paint.
-            static const std::vector<engine::UvRect> painted =
-                engine::PaintedRects(style, 4.f / 256.f);
             auto& lines = AddPart(scene, &object.transform(), "lane paint", nullptr, paint, {},
                                   engine::Vector3::One())
                               .AddComponent<LanePaint>();
             lines.road = engine::Ref<engine::MeshRenderer>(road);
-            lines.rects = &painted;
+            lines.rects = &cache->paintedRects;
+            lines.cache = cache;
             lines.tiling = tiling;
             auto walls = SharedAssets().Material("road walls", Color::FromBytes(70, 74, 92, 255));
             // The road fills most of the view right in front of the camera, and the walls'
@@ -142,7 +142,7 @@ game::EnvironmentTheme ThemeFor(int layoutIndex) {
 
 }  // namespace
 
-void BuildRunScene(engine::Scene& scene, const GameContent& content) {
+void BuildRunScene(engine::Scene& scene, std::shared_ptr<const GameContent> content) {
     engine::Engine& engine = *scene.engine();
 
     // The director comes first in the tree, so its start (which builds the level) runs before
@@ -150,13 +150,12 @@ void BuildRunScene(engine::Scene& scene, const GameContent& content) {
     engine::SceneObject& directorObject = scene.CreateObject("Gameplay");
     auto& director = directorObject.AddComponent<game::Gameplay>();
     auto& generator = directorObject.AddComponent<game::ElementAnalysis>();
-    for (size_t i = 0; i < content.layouts.size(); ++i) {
-        generator.groupPaths.push_back(SectionTemplate(content.layouts[i], static_cast<int>(i)));
-    }
+    for (size_t i = 0; i < content->layouts.size(); ++i)
+        generator.groupPaths.push_back(SectionTemplate(content, i));
     // The theme follows the layout the run will play, so a stored index past the end that
     // wraps onto a layout also takes that layout's look.
     const game::EnvironmentTheme theme = ThemeFor(game::ElementAnalysis::SavedLayoutIndex(
-        engine.store(), static_cast<int>(content.layouts.size())));
+        engine.store(), static_cast<int>(content->layouts.size())));
     generator.levelTemplate =
         engine::Template("Level", [theme](engine::Scene& s) -> engine::SceneObject& {
             engine::SceneObject& level = s.CreateObject("Level");

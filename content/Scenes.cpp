@@ -57,7 +57,7 @@ void UseBuildList(engine::SceneManager& scenes, LaunchMode mode,
         case LaunchMode::Run:
             scenes.SetBuildList({
                 BuildLoadingScene,
-                [content](engine::Scene& scene) { BuildRunScene(scene, *content); },
+                [content](engine::Scene& scene) { BuildRunScene(scene, content); },
             });
             return;
         case LaunchMode::Village:

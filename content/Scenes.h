@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/RoadCache.h"
 #include "game/road/RoadLayout.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ namespace content {
 struct GameContent {
     // One road-section layout per level index.
     std::vector<RoadCreator::RoadLayout> layouts;
+    // What the levels build from the layouts again and again, kept for the launch.
+    std::shared_ptr<RoadCache> roads = std::make_shared<RoadCache>();
 };
 
 // The layouts shipped with the game.

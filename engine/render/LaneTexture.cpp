@@ -91,28 +91,58 @@ std::shared_ptr<Texture> MakeLaneTexture(const LaneTextureStyle& style) {
     auto texture = std::make_shared<Texture>(w, h, style.asphalt, "LaneTexture");
     texture->SetWrap(Texture::Wrap::Repeat);
 
+    // The lines' coverage depends on the column alone and the dash's on the row alone, so each
+    // is worked out once. Without grain a pixel depends on nothing else, and a row whose dash
+    // covers as much as an earlier row's is that row again.
     const float innerLo = inset + edgeW;
     const float innerHi = 1.0f - inset - edgeW;
+    std::vector<float> edges(static_cast<size_t>(w)), laneCover(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const float u0 = static_cast<float>(x) / static_cast<float>(w);
+        const float u1 = static_cast<float>(x + 1) / static_cast<float>(w);
+        edges[static_cast<size_t>(x)] =
+            Coverage(u0, u1, inset, innerLo) + Coverage(u0, u1, innerHi, 1.0f - inset);
+        float lane = 0.0f;
+        for (int i = 1; i < lanes; ++i) {
+            const float centre =
+                innerLo + (innerHi - innerLo) * static_cast<float>(i) / static_cast<float>(lanes);
+            lane += Coverage(u0, u1, centre - laneW * 0.5f, centre + laneW * 0.5f);
+        }
+        laneCover[static_cast<size_t>(x)] = lane;
+    }
+    const bool grainy = grain != 0.0f;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    // (dash coverage, row) of each row painted so far without grain.
+    std::vector<std::pair<float, int>> painted;
     for (int y = 0; y < h; ++y) {
         const float v0 = static_cast<float>(y) / static_cast<float>(h);
         const float v1 = static_cast<float>(y + 1) / static_cast<float>(h);
         const float dashCover = DashCoverage(v0, v1, dash);
-        for (int x = 0; x < w; ++x) {
-            const float u0 = static_cast<float>(x) / static_cast<float>(w);
-            const float u1 = static_cast<float>(x + 1) / static_cast<float>(w);
-            const float fine =
-                Noise(static_cast<uint32_t>(x), static_cast<uint32_t>(y), style.seed);
-            const float coarse = TilingNoise((u0 + u1) * 0.5f, (v0 + v1) * 0.5f, 8, style.seed + 1);
-            const float shade = 1.0f + grain * (0.6f * coarse + 0.4f * fine);
-
-            const float edge =
-                Coverage(u0, u1, inset, innerLo) + Coverage(u0, u1, innerHi, 1.0f - inset);
-            float lane = 0.0f;
-            for (int i = 1; i < lanes; ++i) {
-                const float centre = innerLo + (innerHi - innerLo) * static_cast<float>(i) /
-                                                   static_cast<float>(lanes);
-                lane += Coverage(u0, u1, centre - laneW * 0.5f, centre + laneW * 0.5f);
+        if (!grainy) {
+            const auto same =
+                std::find_if(painted.begin(), painted.end(),
+                             [dashCover](const auto& p) { return p.first == dashCover; });
+            if (same != painted.end()) {
+                uint8_t* pixels = texture->data();
+                std::copy_n(pixels + static_cast<size_t>(same->second) * rowBytes, rowBytes,
+                            pixels + static_cast<size_t>(y) * rowBytes);
+                texture->MarkChanged();
+                continue;
             }
+            painted.emplace_back(dashCover, y);
+        }
+        for (int x = 0; x < w; ++x) {
+            // Grain 0 scales the noise to nothing: shade and wear are exactly 1 without it.
+            float fine = 0.0f, coarse = 0.0f;
+            if (grainy) {
+                const float u0 = static_cast<float>(x) / static_cast<float>(w);
+                const float u1 = static_cast<float>(x + 1) / static_cast<float>(w);
+                fine = Noise(static_cast<uint32_t>(x), static_cast<uint32_t>(y), style.seed);
+                coarse = TilingNoise((u0 + u1) * 0.5f, (v0 + v1) * 0.5f, 8, style.seed + 1);
+            }
+            const float shade = 1.0f + grain * (0.6f * coarse + 0.4f * fine);
+            const float edge = edges[static_cast<size_t>(x)];
+            const float lane = laneCover[static_cast<size_t>(x)];
             Color c = style.asphalt * shade;
             // Paint wears less than the asphalt around it, but it is not spotless either.
             const float wear = 1.0f + grain * 0.5f * fine;

@@ -1,7 +1,9 @@
 #include "engine/render/UvCut.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/FlatRuns.h"
 
@@ -131,6 +133,65 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
     mesh->SetTriangles(std::move(indices), 0);
     mesh->RecalculateBounds();
     return mesh;
+}
+
+namespace {
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool SameBits(Vector2 a, Vector2 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+
+// The coordinates are the whole of a vector: a byte compare sees nothing else.
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameBits(const UvRect& a, const UvRect& b) {
+    return SameBits(a.uLo, b.uLo) && SameBits(a.uHi, b.uHi) && SameBits(a.vLo, b.vLo) &&
+           SameBits(a.vHi, b.vHi) && a.repeatV == b.repeatV;
+}
+
+}  // namespace
+
+bool UvCutCache::Holds(const Mesh& source, int subMesh, const std::vector<UvRect>& rects,
+                       Vector2 uvScale, Vector2 uvOffset, float lift) const {
+    if (cut_ == nullptr || subMesh != subMesh_ || !SameBits(uvScale, uvScale_) ||
+        !SameBits(uvOffset, uvOffset_) || !SameBits(lift, lift_) || rects.size() != rects_.size())
+        return false;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (!SameBits(rects[i], rects_[i]))
+            return false;
+    }
+    return source.name() == from_.name() && SameBits(source.vertices, from_.vertices) &&
+           SameBits(source.normals, from_.normals) && SameBits(source.uv, from_.uv) &&
+           source.GetTriangles(subMesh) == from_.GetTriangles(subMesh);
+}
+
+SharedMesh UvCutCache::Cut(const Mesh& source, int subMesh, const std::vector<UvRect>& rects,
+                           Vector2 uvScale, Vector2 uvOffset, float lift) {
+    if (Holds(source, subMesh, rects, uvScale, uvOffset, lift))
+        return cut_;
+    cut_ = CutByUv(source, subMesh, rects, uvScale, uvOffset, lift);
+    // Only what the cut reads is kept.
+    from_ = Mesh(source.name());
+    from_.vertices = source.vertices;
+    from_.normals = source.normals;
+    from_.uv = source.uv;
+    from_.SetTriangles(source.GetTriangles(subMesh), subMesh);
+    subMesh_ = subMesh;
+    rects_ = rects;
+    uvScale_ = uvScale;
+    uvOffset_ = uvOffset;
+    lift_ = lift;
+    return cut_;
 }
 
 }  // namespace engine

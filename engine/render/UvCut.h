@@ -32,4 +32,26 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
                               Vector2 uvScale = {1.0f, 1.0f}, Vector2 uvOffset = {},
                               float lift = 0.0f);
 
+// CutByUv with its last answer kept: a source with the same name, vertices, normals, uv and
+// triangles, cut the same way, gets the same mesh back instead of being cut again. Anything
+// that differs (compared bit for bit) makes a new cut, which replaces the kept one; the kept
+// cut lives as long as the cache.
+class UvCutCache {
+  public:
+    SharedMesh Cut(const Mesh& source, int subMesh, const std::vector<UvRect>& rects,
+                   Vector2 uvScale = {1.0f, 1.0f}, Vector2 uvOffset = {}, float lift = 0.0f);
+
+  private:
+    bool Holds(const Mesh& source, int subMesh, const std::vector<UvRect>& rects, Vector2 uvScale,
+               Vector2 uvOffset, float lift) const;
+
+    SharedMesh cut_;
+    Mesh from_;
+    int subMesh_ = 0;
+    std::vector<UvRect> rects_;
+    Vector2 uvScale_;
+    Vector2 uvOffset_;
+    float lift_ = 0.0f;
+};
+
 }  // namespace engine

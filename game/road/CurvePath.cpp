@@ -36,7 +36,9 @@ struct Sample {
     float squared[kBlock];
     float length[kBlock];
 
-    void Fill(Vector3 p0, Vector3 p1, Vector3 p2, int first, int count, int n, Vector3 before) {
+    // `mayOverflow`: whether a step's square can overflow at all (see Steps below).
+    void Fill(Vector3 p0, Vector3 p1, Vector3 p2, int first, int count, int n, Vector3 before,
+              bool mayOverflow) {
         for (int k = 0; k < count; ++k) {
             t[k] = static_cast<float>(first + k) / static_cast<float>(n);
             const float a = 1.0f - t[k];
@@ -56,6 +58,8 @@ struct Sample {
             squared[k] = dx * dx + dy * dy + dz * dz;
         }
         SquareRoots(count);
+        if (!mayOverflow)
+            return;
         // engine::Distance takes another way where the squares overflow; so do we.
         for (int k = 0; k < count; ++k) {
             if (!(squared[k] <= std::numeric_limits<float>::max()))
@@ -78,6 +82,41 @@ struct Sample {
             length[k] = std::sqrt(squared[k]);
     }
 };
+// Whether the square of a step between two samples can overflow. Every sample lies within
+// the sum of the control points' magnitudes, so with all coordinates below 1e18 a step's
+// square stays below 12 * (3e18)^2, far under the largest float.
+bool StepsMayOverflow(Vector3 p0, Vector3 p1, Vector3 p2) {
+    constexpr float kSafe = 1e18f;
+    for (const Vector3& p : {p0, p1, p2}) {
+        if (!(std::fabs(p.x) < kSafe && std::fabs(p.y) < kSafe && std::fabs(p.z) < kSafe))
+            return true;
+    }
+    return false;
+}
+
+// Adds the steps from `k` on to `walked` for as long as whole runs of eight stay below
+// `spacing`, and returns where the first run that does not begins. The steps are never
+// negative, so a sum that is below `spacing` after eight steps was below it after each of
+// them: the sums are the one-by-one walk's, only compared less often. A run that reaches
+// `spacing`, or meets a step that is not a number, is left to the walk.
+int SkipShortRuns(const float* length, int k, int count, float spacing, float& walked) {
+    for (; k + 8 <= count; k += 8) {
+        float w = walked;
+        w += length[k];
+        w += length[k + 1];
+        w += length[k + 2];
+        w += length[k + 3];
+        w += length[k + 4];
+        w += length[k + 5];
+        w += length[k + 6];
+        w += length[k + 7];
+        if (!(w < spacing))
+            return k;
+        walked = w;
+    }
+    return k;
+}
+
 }  // namespace
 
 Vector3 CurvePath::GetPointAtTime(float t) const {
@@ -131,10 +170,14 @@ void CurvePath::CalculateEvenlySpacedPoints() {
     Vector3 before = p0;
     float walked = 0.0f;
     size_t placed = evenlySpacedPoints.size();
+    const bool mayOverflow = StepsMayOverflow(p0, p1, p2);
     for (int first = 1; first <= n && placed < kMaxPoints; first += kBlock) {
         const int count = n - first + 1 < kBlock ? n - first + 1 : kBlock;
-        block.Fill(p0, p1, p2, first, count, n, before);
+        block.Fill(p0, p1, p2, first, count, n, before, mayOverflow);
         for (int k = 0; k < count && placed < kMaxPoints; ++k) {
+            k = SkipShortRuns(block.length, k, count, spacing, walked);
+            if (k == count)
+                break;
             walked += block.length[k];
             if (!(walked >= spacing))
                 continue;

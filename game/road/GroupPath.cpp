@@ -51,13 +51,14 @@ bool GroupPath::BuildPoints() {
     if (m < 2)
         return false;
 
-    reusedPoints_ = last_.valid && last_.from == P && last_.turnCurvePercent == turnCurvePercent;
+    Build& last = *last_;
+    reusedPoints_ = last.valid && last.from == P && last.turnCurvePercent == turnCurvePercent;
     if (reusedPoints_) {
-        evenlySpacedPoints = last_.points;
-        tangents = last_.tangents;
+        evenlySpacedPoints = last.points;
+        tangents = last.tangents;
         normals = std::vector<Vector3>();
-        length = last_.length;
-        currentDirection = last_.currentDirection;
+        length = last.length;
+        currentDirection = last.currentDirection;
         return true;
     }
 
@@ -88,14 +89,14 @@ bool GroupPath::BuildPoints() {
     }
     // Each point stands for one spacing of road, the last one included.
     length = static_cast<float>(evenlySpacedPoints.size()) * SPACING;
-    last_.valid = true;
-    last_.from = std::move(P);
-    last_.turnCurvePercent = turnCurvePercent;
-    last_.points = evenlySpacedPoints;
-    last_.tangents = tangents;
-    last_.length = length;
-    last_.currentDirection = currentDirection;
-    last_.mesh.reset();
+    last.valid = true;
+    last.from = std::move(P);
+    last.turnCurvePercent = turnCurvePercent;
+    last.points = evenlySpacedPoints;
+    last.tangents = tangents;
+    last.length = length;
+    last.currentDirection = currentDirection;
+    last.mesh.reset();
     return true;
 }
 

@@ -68,6 +68,30 @@ class GroupPath : public game::LevelPart {
     // without length and for a distance that is not a number.
     static float FractionOf(float distance, float length);
 
+    // A section is built several times as a run starts (generator, level, director), always
+    // from the same points. The last build is kept, and a rebuild from the same points,
+    // corner share and thickness reuses it instead of walking the corners again; the answers
+    // are the same either way. The road mesh a reuse hands over is a copy of the kept one.
+    struct Build {
+        bool valid = false;
+        std::vector<engine::Vector3> from;
+        float turnCurvePercent = 0.0f;
+        std::vector<engine::Vector3> points;
+        std::vector<engine::Vector3> tangents;
+        float length = 0.0f;
+        engine::Vector3 currentDirection;
+        std::shared_ptr<engine::Mesh> mesh;
+        float thickness = 0.0f;
+        std::vector<engine::Vector3> normals;
+    };
+    // Keeps the last build in `record`, shared with other sections (the copies of one layout's
+    // section, level after level), so a section made again starts from what an earlier one
+    // built. A section that reuses a build makes no sub-paths of its own. Null is ignored.
+    void ShareBuilds(std::shared_ptr<Build> record) {
+        if (record != nullptr)
+            last_ = std::move(record);
+    }
+
     std::vector<engine::Vector3> points;
 
   private:
@@ -96,23 +120,7 @@ class GroupPath : public game::LevelPart {
     std::vector<engine::Ref<game::Element>> elements;
     bool initialized = false;
 
-    // A section is built several times as a run starts (generator, level, director), always
-    // from the same points. The last build is kept, and a rebuild from the same points,
-    // corner share and thickness reuses it instead of walking the corners again; the answers
-    // are the same either way.
-    struct LastBuild {
-        bool valid = false;
-        std::vector<engine::Vector3> from;
-        float turnCurvePercent = 0.0f;
-        std::vector<engine::Vector3> points;
-        std::vector<engine::Vector3> tangents;
-        float length = 0.0f;
-        engine::Vector3 currentDirection;
-        std::shared_ptr<engine::Mesh> mesh;
-        float thickness = 0.0f;
-        std::vector<engine::Vector3> normals;
-    };
-    LastBuild last_;
+    std::shared_ptr<Build> last_ = std::make_shared<Build>();
     bool reusedPoints_ = false;
     float segmentLength = 0.0f;
     float percentBetweenIndices = 0.0f;

@@ -26,15 +26,16 @@ void GroupPath::CreateRoad() {
         meshHolder = GetComponent<engine::MeshRenderer>();
     // Built even without a holder: the normals it leaves behind are the road's up.
     std::shared_ptr<engine::Mesh> mesh;
-    if (reusedPoints_ && last_.mesh && last_.thickness == thickness) {
+    Build& last = *last_;
+    if (reusedPoints_ && last.mesh && last.thickness == thickness) {
         // Still a mesh of its own, as every build hands over; copying is what is saved.
-        mesh = std::make_shared<engine::Mesh>(*last_.mesh);
-        normals = last_.normals;
+        mesh = std::make_shared<engine::Mesh>(*last.mesh);
+        normals = last.normals;
     } else {
         mesh = CreateRoadMesh();
-        last_.mesh = mesh;
-        last_.thickness = thickness;
-        last_.normals = normals;
+        last.mesh = mesh;
+        last.thickness = thickness;
+        last.normals = normals;
     }
     if (engine::MeshRenderer* holder = meshHolder.get())
         holder->mesh = std::move(mesh);

@@ -108,4 +108,67 @@ TEST(UvCut, BadSourcesGiveNothingOrLoseOnlyTheirBadTriangles) {
     EXPECT_LE(absurd->GetTriangles(0).size() / 3, 8u * 4097u * 4u);
 }
 
+bool SameCut(const Mesh& a, const Mesh& b) {
+    return a.name() == b.name() && a.vertices == b.vertices && a.normals == b.normals &&
+           a.uv == b.uv && a.GetTriangles(0) == b.GetTriangles(0);
+}
+
+TEST(UvCutCache, CutsAgainOnlyWhatDiffersFromTheLastCut) {
+    const auto plane = MakePlaneMesh({4, 4}, 2);
+    const std::vector<UvRect> band = {{0.25f, 0.5f}};
+    struct Case {
+        const char* what;
+        void (*change)(Mesh& source, std::vector<UvRect>& rects, Vector2& scale, float& lift);
+    };
+    const Case cases[] = {
+        {"a moved vertex", [](Mesh& m, auto&, auto&, auto&) { m.vertices[4].y = 0.5f; }},
+        {"a turned normal",
+         [](Mesh& m, auto&, auto&, auto&) {
+             m.normals[0] = {0, 0, 1};
+         }},
+        {"a shifted uv", [](Mesh& m, auto&, auto&, auto&) { m.uv[1].x += 0.125f; }},
+        {"one triangle fewer",
+         [](Mesh& m, auto&, auto&, auto&) {
+             auto t = m.GetTriangles(0);
+             t.resize(t.size() - 3);
+             m.SetTriangles(std::move(t), 0);
+         }},
+        {"another name",
+         [](Mesh& m, auto&, auto&, auto&) {
+             Mesh renamed("other");
+             renamed.vertices = m.vertices;
+             renamed.normals = m.normals;
+             renamed.uv = m.uv;
+             renamed.SetTriangles(m.GetTriangles(0), 0);
+             m = renamed;
+         }},
+        {"another band", [](Mesh&, auto& r, auto&, auto&) { r[0].uHi = 0.75f; }},
+        {"dashed",
+         [](Mesh&, auto& r, auto&, auto&) {
+             r[0] = {0.25f, 0.5f, 0.1f, 0.6f, true};
+         }},
+        {"another scale", [](Mesh&, auto&, auto& s, auto&) { s.y = 2.0f; }},
+        {"a lift of minus zero", [](Mesh&, auto&, auto&, auto& l) { l = -0.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UvCutCache cache;
+        const SharedMesh first = cache.Cut(*plane, 0, band, {1, 1}, {}, 0.0f);
+        EXPECT_TRUE(SameCut(*first, *CutByUv(*plane, 0, band, {1, 1}, {}, 0.0f)));
+        // The same contents in another mesh are the same cut.
+        const Mesh copy = *plane;
+        EXPECT_EQ(cache.Cut(copy, 0, band, {1, 1}, {}, 0.0f), first);
+
+        Mesh source = *plane;
+        std::vector<UvRect> rects = band;
+        Vector2 scale{1, 1};
+        float lift = 0.0f;
+        c.change(source, rects, scale, lift);
+        const SharedMesh second = cache.Cut(source, 0, rects, scale, {}, lift);
+        EXPECT_NE(second, first);
+        EXPECT_TRUE(SameCut(*second, *CutByUv(source, 0, rects, scale, {}, lift)));
+        EXPECT_EQ(cache.Cut(source, 0, rects, scale, {}, lift), second);
+    }
+}
+
 }  // namespace

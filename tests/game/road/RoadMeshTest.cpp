@@ -143,4 +143,30 @@ TEST(RoadMesh, WithoutAMeshHolderTheRoadStillGetsItsNormals) {
     EXPECT_EQ(holder.mesh->vertices.size(), 172u);
 }
 
+TEST(RoadMesh, SectionsSharingTheirBuildsBuildWhatTheyWouldAlone) {
+    const std::vector<Vector3> corner{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    const std::vector<Vector3> bend{{0, 0, 0}, {0, 0, 6}, {-4, 2, 12}, {-4, 2, 20}};
+    auto shared = std::make_shared<RoadCreator::GroupPath::Build>();
+    // In turn: a first build, the same points again (reused), other points (built anew), and
+    // the first points after those.
+    for (const auto* points : {&corner, &corner, &bend, &corner}) {
+        Section alone(*points);
+        alone.path->Init();
+        Section sharing(*points);
+        sharing.path->ShareBuilds(shared);
+        sharing.path->Init();
+        EXPECT_EQ(sharing.path->EvenlyPoints(), alone.path->EvenlyPoints());
+        EXPECT_EQ(sharing.path->Tangents(), alone.path->Tangents());
+        EXPECT_EQ(sharing.path->Normals(), alone.path->Normals());
+        EXPECT_EQ(sharing.path->Length(), alone.path->Length());
+        EXPECT_EQ(sharing.mesh().vertices, alone.mesh().vertices);
+        EXPECT_EQ(sharing.mesh().normals, alone.mesh().normals);
+        EXPECT_EQ(sharing.mesh().uv, alone.mesh().uv);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sharing.mesh().GetTriangles(i), alone.mesh().GetTriangles(i));
+        EXPECT_EQ(sharing.path->OutDirection(), alone.path->OutDirection());
+        EXPECT_EQ(sharing.path->GetPointAtTime(0.3f), alone.path->GetPointAtTime(0.3f));
+    }
+}
+
 }  // namespace
