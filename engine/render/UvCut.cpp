@@ -85,11 +85,16 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
         for (uint32_t k = 1; k + 1 < piece.size(); ++k)
             indices.insert(indices.end(), {first, first + k, first + k + 1});
     };
-    const auto cut = [&](const std::vector<Corner>& triangle, const UvRect& r, float vLo,
-                         float vHi) {
-        Keep(triangle, polygon, [&](Vector2 t) { return t.x - r.uLo; });
-        Keep(polygon, scratch, [&](Vector2 t) { return r.uHi - t.x; });
-        Keep(scratch, polygon, [&](Vector2 t) { return t.y - vLo; });
+    // A rectangle's band across u is cut once, and each of its periods along v from that.
+    std::vector<Corner> band;
+    const auto cutAcross = [&](const std::vector<Corner>& triangle, const UvRect& r) {
+        Keep(triangle, scratch, [&](Vector2 t) { return t.x - r.uLo; });
+        Keep(scratch, band, [&](Vector2 t) { return r.uHi - t.x; });
+    };
+    const auto cutAlong = [&](float vLo, float vHi) {
+        if (band.empty())
+            return;
+        Keep(band, polygon, [&](Vector2 t) { return t.y - vLo; });
         Keep(polygon, scratch, [&](Vector2 t) { return vHi - t.y; });
         emit(scratch);
     };
@@ -115,7 +120,8 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
             if (!(r.uLo < r.uHi) || !(r.vLo < r.vHi))
                 continue;
             if (!r.repeatV) {
-                cut(triangle, r, r.vLo, r.vHi);
+                cutAcross(triangle, r);
+                cutAlong(r.vLo, r.vHi);
                 continue;
             }
             // The periods whose copy of the rectangle can reach the triangle.
@@ -124,9 +130,10 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
             if (!(last - first <= kMostCuts))
                 continue;
             const int periods = static_cast<int>(last - first);
+            cutAcross(triangle, r);
             for (int j = 0; j <= periods; ++j) {
                 const float k = first + static_cast<float>(j);
-                cut(triangle, r, k + r.vLo, k + r.vHi);
+                cutAlong(k + r.vLo, k + r.vHi);
             }
         }
     }
