@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/render/LaneTexture.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/UvCut.h"
 #include "engine/services/Random.h"
 #include "game/core/Level.h"
 #include "game/road/GroupPath.h"
@@ -125,5 +127,31 @@ void BM_LevelDoFrame(benchmark::State& state) {
     state.counters["handOvers"] = static_cast<double>(level.iPath);
 }
 BENCHMARK(BM_LevelDoFrame);
+
+// The run's lane texture: the lines without grain, as the run scene paints them.
+void BM_MakeLaneTexture(benchmark::State& state) {
+    engine::LaneTextureStyle style;
+    style.grain = 0.0f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::MakeLaneTexture(style));
+}
+BENCHMARK(BM_MakeLaneTexture)->Unit(benchmark::kMicrosecond);
+
+// The painted lines of one section cut from its road, dashes every 6 units, as each level does.
+void BM_CutLanePaint(benchmark::State& state) {
+    engine::Scene scene;
+    RoadCreator::GroupPath& section = AddSection(scene, nullptr);
+    section.CreateRoad();
+    const engine::SharedMesh road = section.GetComponent<engine::MeshRenderer>()->mesh;
+    engine::LaneTextureStyle style;
+    style.grain = 0.0f;
+    const std::vector<engine::UvRect> rects = engine::PaintedRects(style, 4.f / 256.f);
+    const engine::Vector2 tiling{1.f, section.Length() / 6.f};
+    size_t vertices = 0;
+    for (auto _ : state)
+        vertices = engine::CutByUv(*road, 0, rects, tiling, {}, 0.02f)->vertices.size();
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_CutLanePaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,6 +35,24 @@ void BM_LoadRunScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRunScene)->Unit(benchmark::kMillisecond);
 
+// Every shipped layout once, in turn, as a run plays its levels: the next level's scene is
+// built and its first frame generates the level. No layout comes twice, so a load reuses only
+// what every level shares.
+void BM_LoadNextLevel(benchmark::State& state) {
+    const std::vector<RoadCreator::RoadLayout> layouts = ShippedLayouts();
+    testsupport::RunFixture fixture(layouts);
+    fixture.Load();
+    fixture.Frame();
+    int32_t level = 1;
+    for (auto _ : state) {
+        game::save::WriteInt(*fixture.store, game::save::CurrentLevel, level++);
+        fixture.engine().LoadNow(1);
+        fixture.Frame();
+        benchmark::DoNotOptimize(game::Gameplay::Instance.get());
+    }
+}
+BENCHMARK(BM_LoadNextLevel)->Unit(benchmark::kMillisecond)->Iterations(content::kLevelCount - 1);
+
 // One headless frame of a run in progress on layout 28, runner steering with the finger down.
 void BM_RunFrame(benchmark::State& state) {
     testsupport::RunFixture fixture(ShippedLayouts());
