@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/draw/Color.h"
 #include "engine/render/Material.h"
@@ -27,7 +28,7 @@ struct Assets {
 
     // One material per name and colour, made on first use. The same name in another colour is
     // another material.
-    std::shared_ptr<engine::Material> Material(const std::string& name, engine::Color color);
+    std::shared_ptr<engine::Material> Material(std::string_view name, engine::Color color);
 };
 
 Assets& SharedAssets();
