@@ -94,7 +94,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     // in its hit fraction: cast only the part that crosses the world's bodies.
     btVector3 lo;
     btVector3 hi;
-    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    impl_->Bounds(lo, hi);
     const btVector3 slack(1, 1, 1);
     float near = 0.f;
     float far = maxDistance;

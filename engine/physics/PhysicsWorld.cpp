@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include "engine/physics/Collider.h"
@@ -31,6 +33,64 @@ float Damping(float drag, float step) {
 // Bullet's own thresholds put a slowly rolling ball to sleep in mid-roll.
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
+
+// Bullet's own steps for taking a leaf out of a tree and putting one in, less the freeing and
+// making of the inner node that joins a leaf to the rest: a parked leaf leaves with one and
+// comes back with one, so parking allocates nothing. Inner boxes stay the exact unions of
+// their children's, as the tree keeps them.
+btDbvtNode* Detach(btDbvt& tree, btDbvtNode* leaf) {
+    --tree.m_leaves;
+    if (leaf == tree.m_root) {
+        tree.m_root = nullptr;
+        return nullptr;
+    }
+    btDbvtNode* joint = leaf->parent;
+    btDbvtNode* above = joint->parent;
+    btDbvtNode* sibling = joint->childs[joint->childs[0] == leaf ? 1 : 0];
+    sibling->parent = above;
+    if (above == nullptr) {
+        tree.m_root = sibling;
+        return joint;
+    }
+    above->childs[above->childs[0] == joint ? 0 : 1] = sibling;
+    for (btDbvtNode* n = above; n != nullptr; n = n->parent) {
+        const btDbvtVolume was = n->volume;
+        Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+        if (!NotEqual(was, n->volume))
+            break;
+    }
+    return joint;
+}
+
+// `joint` is null exactly when the tree is empty.
+void Attach(btDbvt& tree, btDbvtNode* leaf, btDbvtNode* joint) {
+    ++tree.m_leaves;
+    leaf->parent = nullptr;
+    if (tree.m_root == nullptr) {
+        tree.m_root = leaf;
+        return;
+    }
+    btDbvtNode* at = tree.m_root;
+    while (at->isinternal())
+        at = at->childs[Select(leaf->volume, at->childs[0]->volume, at->childs[1]->volume)];
+    btDbvtNode* above = at->parent;
+    joint->parent = above;
+    Merge(leaf->volume, at->volume, joint->volume);
+    joint->childs[0] = at;
+    joint->childs[1] = leaf;
+    at->parent = joint;
+    leaf->parent = joint;
+    if (above == nullptr) {
+        tree.m_root = joint;
+        return;
+    }
+    above->childs[above->childs[0] == at ? 0 : 1] = joint;
+    for (btDbvtNode* n = joint; (above = n->parent) != nullptr; n = above) {
+        if (above->volume.Contain(n->volume))
+            break;
+        Merge(above->childs[0]->volume, above->childs[1]->volume, above->volume);
+    }
+}
 
 struct Waker final : btBroadphaseAabbCallback {
     const btCollisionObject* self = nullptr;
@@ -347,6 +407,11 @@ void PhysicsWorld::Impl::Shelve(PhysicsBody& body) {
     if (proxy.links[1] != nullptr)
         proxy.links[1]->links[0] = proxy.links[0];
     proxy.links[0] = proxy.links[1] = nullptr;
+    // Out of the moving tree too, so the boxes that move search past it, but with its box kept:
+    // the world's bounds still take it in (see Bounds).
+    if (btDbvtNode* joint = Detach(broadphase.m_sets[0], proxy.leaf))
+        spareJoints.push_back(joint);
+    parkedBoundsStale = true;
     body.shelved = true;
 }
 
@@ -355,6 +420,21 @@ void PhysicsWorld::Impl::Unshelve(PhysicsBody& body) {
         return;
     body.shelved = false;
     auto& proxy = *static_cast<btDbvtProxy*>(body.object->getBroadphaseHandle());
+    btDbvt& moving = broadphase.m_sets[0];
+    btDbvtNode* joint = nullptr;
+    if (moving.m_root != nullptr) {
+        if (!spareJoints.empty()) {
+            joint = spareJoints.back();
+            spareJoints.pop_back();
+        } else if (moving.m_free != nullptr) {
+            // Parked while alone in the tree, it took no node with it; as the tree makes one.
+            joint = std::exchange(moving.m_free, nullptr);
+        } else {
+            joint = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+        }
+    }
+    Attach(moving, proxy.leaf, joint);
+    parkedBoundsStale = true;
     proxy.stage = broadphase.m_stageCurrent;
     btDbvtProxy*& list = broadphase.m_stageRoots[proxy.stage];
     proxy.links[0] = nullptr;
@@ -362,6 +442,42 @@ void PhysicsWorld::Impl::Unshelve(PhysicsBody& body) {
     if (list != nullptr)
         list->links[0] = &proxy;
     list = &proxy;
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (btDbvtNode* joint : spareJoints)
+        btAlignedFree(joint);
+}
+
+void PhysicsWorld::Impl::Bounds(btVector3& lo, btVector3& hi) const {
+    if (parkedBoundsStale) {
+        parkedBoundsStale = false;
+        parkedBounds.reset();
+        for (const auto& body : parkedMoving) {
+            if (!body->shelved)
+                continue;
+            const btDbvtVolume& box =
+                static_cast<const btDbvtProxy*>(body->object->getBroadphaseHandle())->leaf->volume;
+            if (parkedBounds)
+                Merge(*parkedBounds, box, *parkedBounds);
+            else
+                parkedBounds = box;
+        }
+    }
+    // The broadphase's own bounds, as if the parked leaves were still in the moving tree.
+    std::optional<btDbvtVolume> bounds = parkedBounds;
+    for (const btDbvt* tree : {&broadphase.m_sets[0], &broadphase.m_sets[1]}) {
+        if (tree->m_root == nullptr)
+            continue;
+        if (bounds)
+            Merge(*bounds, tree->m_root->volume, *bounds);
+        else
+            bounds = tree->m_root->volume;
+    }
+    if (!bounds)
+        bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+    lo = bounds->Mins();
+    hi = bounds->Maxs();
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -549,6 +665,8 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
         if (list->capacity() < made)
             list->reserve(std::max(made, 2 * list->capacity()));
     }
+    if (w.spareJoints.capacity() < made)
+        w.spareJoints.reserve(std::max(made, 2 * w.spareJoints.capacity()));
     w.Track(body, pose, finite);
     if (body.kind == BodyKind::Static)
         w.WakeAround(*body.object);

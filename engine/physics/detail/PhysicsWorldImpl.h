@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -136,6 +137,9 @@ struct ContactEvent {
 
 struct PhysicsWorld::Impl {
     Impl();
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     // Filled by the dispatcher during a step, then by the solid contacts after it.
     std::vector<detail::Touch> touching;
@@ -159,6 +163,16 @@ struct PhysicsWorld::Impl {
     }
     std::vector<detail::SyncEntry> followers;
     std::vector<detail::SyncEntry> dynamics;
+
+    // The inner tree nodes parked leaves took out of the moving tree, for their way back; room
+    // for one per body is taken as bodies are made.
+    std::vector<btDbvtNode*> spareJoints;
+    // The union of the shelved bodies' boxes, worked out again after one leaves or comes back.
+    mutable std::optional<btDbvtVolume> parkedBounds;
+    mutable bool parkedBoundsStale = true;
+    // What the broadphase's bounds would be with every shelved leaf in its tree: rays are cut
+    // to them (see Raycast), so they must not depend on where parked bodies are kept.
+    void Bounds(btVector3& lo, btVector3& hi) const;
 
     // Reused every step, so a steady scene allocates nothing.
     std::vector<detail::PhysicsBody*> rebuilds;
@@ -197,10 +211,11 @@ struct PhysicsWorld::Impl {
     void Reinsert(btCollisionObject& object, bool isStatic);
     // Sleeping dynamic bodies near the object wake up: what held them may be gone.
     void WakeAround(const btCollisionObject& object);
-    // A parked moving body's box stays among the moving ones (one that drifts to the resting
-    // ones allocates on its way back) but leaves the broadphase's stage lists, which alone move
-    // boxes to the resting ones: waiting, it costs a step nothing. Unshelve puts it back in the
-    // current stage before anything else touches it (coming back, or being freed).
+    // A parked moving body's box leaves the broadphase's stage lists, which alone move boxes to
+    // the resting ones (one that drifts there allocates on its way back), and the moving tree,
+    // where every moving box would search past it: waiting, it costs a step nothing. Unshelve
+    // puts it back in the tree and the current stage before anything else touches it (coming
+    // back, or being freed).
     void Shelve(detail::PhysicsBody& body);
     void Unshelve(detail::PhysicsBody& body);
 };

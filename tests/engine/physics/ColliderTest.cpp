@@ -123,6 +123,40 @@ TEST_F(PhysicsScene, AParkedBodyComesBackAsItLeftOrRebuiltToANewScale) {
     EXPECT_NEAR(hit.distance, 3.f, 1e-3f);
 }
 
+// Pooled shots leave the world one by one and come back in another order, each then flying
+// through a gate: every one is met again, and rays find it where it stands.
+TEST_F(PhysicsScene, ParkedBodiesComeBackInAnyOrder) {
+    SceneObject& gate = Place("gate", {0, 0, 0});
+    gate.AddComponent<BoxCollider>(Vector3{20, 2, 0.5f}).SetTrigger(true);
+    Listener& gateHeard = gate.AddComponent<Listener>();
+    std::vector<SceneObject*> shots;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& shot = Place("shot" + std::to_string(i), {2.f * static_cast<float>(i), 0, -3});
+        shot.AddComponent<SphereCollider>(0.25f);
+        shot.AddComponent<Rigidbody>().SetKinematic(true);
+        shots.push_back(&shot);
+    }
+    Steps(3);
+    for (SceneObject* shot : shots) {
+        shot->SetActive(false);
+        Steps(1);
+    }
+    Names expected;
+    for (int i : {3, 0, 5, 1, 4, 2}) {
+        SceneObject& shot = *shots[static_cast<size_t>(i)];
+        shot.SetActive(true);
+        expected.push_back(shot.name());
+        for (float z = -3.f; z <= 3.f; z += 1.f) {
+            shot.transform().SetPosition({2.f * static_cast<float>(i), 0, z});
+            Steps(1);
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({2.f * static_cast<float>(i), 5, 3}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), shot.name());
+    }
+    EXPECT_EQ(gateHeard.triggers, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, SwitchedOff,
                          ::testing::Values(SwitchOff::Component, SwitchOff::Object,
                                            SwitchOff::Parent),

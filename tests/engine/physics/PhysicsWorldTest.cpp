@@ -368,6 +368,27 @@ TEST_F(Raycasts, HitTheClosestColliderWithinReach) {
     }
 }
 
+// A ray is cut to the world's bounds before it is cast, so where it lands to the bit depends
+// on them: a body far off that is switched off (a pooled shot put away) must not move them.
+TEST_F(Raycasts, AParkedBodyLeavesRaysAsTheyWere) {
+    SceneObject& shot = Place("shot", {0, 3, -4000});
+    shot.AddComponent<SphereCollider>(0.5f);
+    shot.AddComponent<Rigidbody>().SetUseGravity(false);
+    Steps(3);
+    const Vector3 origins[] = {{0.3f, 0.1f, -987.654f}, {-0.2f, 0.3f, -12.34f}, {0.1f, 7, -5}};
+    std::vector<RaycastHit> before;
+    for (Vector3 origin : origins) {
+        ASSERT_TRUE(world.Raycast(origin, Vector3{0, 0.4f, 10} - origin, before.emplace_back()));
+    }
+    shot.SetActive(false);
+    Steps(3);
+    for (size_t i = 0; i < before.size(); ++i) {
+        RaycastHit after;
+        ASSERT_TRUE(world.Raycast(origins[i], Vector3{0, 0.4f, 10} - origins[i], after));
+        EXPECT_EQ(after.distance, before[i].distance);
+    }
+}
+
 TEST_F(Raycasts, OverlapSphereFindsTheShapesItTouches) {
     std::vector<Collider*> found{nullptr};
     const auto names = [&] {
