@@ -139,7 +139,12 @@ class Road {
     long steps_ = 0;
 };
 
-void Report(benchmark::State& state, const Road& road, long allocations, long contacts) {
+// Times the road's steps, counting the allocations and trigger contacts each one makes.
+void StepAndReport(benchmark::State& state, Road& road) {
+    const long allocations = Allocations();
+    const long contacts = road.contacts();
+    for (auto _ : state)
+        road.Step();
     const auto n = static_cast<double>(state.iterations());
     state.counters["allocs/step"] = static_cast<double>(Allocations() - allocations) / n;
     state.counters["triggers/step"] = static_cast<double>(road.contacts() - contacts) / n;
@@ -148,22 +153,14 @@ void Report(benchmark::State& state, const Road& road, long allocations, long co
 // One step: 200 static triggers, one kinematic capsule running through them.
 void BM_StepStaticTriggers(benchmark::State& state) {
     Road road(static_cast<int>(state.range(0)), 0);
-    const long allocations = Allocations();
-    const long contacts = road.contacts();
-    for (auto _ : state)
-        road.Step();
-    Report(state, road, allocations, contacts);
+    StepAndReport(state, road);
 }
 BENCHMARK(BM_StepStaticTriggers)->ArgName("depth")->Arg(0)->Arg(3);
 
 // The same with 20 dynamic balls bouncing on a static ground.
 void BM_StepStaticTriggersAndBalls(benchmark::State& state) {
     Road road(0, 20);
-    const long allocations = Allocations();
-    const long contacts = road.contacts();
-    for (auto _ : state)
-        road.Step();
-    Report(state, road, allocations, contacts);
+    StepAndReport(state, road);
 }
 BENCHMARK(BM_StepStaticTriggersAndBalls);
 
@@ -171,11 +168,7 @@ BENCHMARK(BM_StepStaticTriggersAndBalls);
 // though the box it keeps in the broadphase seldom needs to grow.
 void BM_StepWithTurningGuards(benchmark::State& state) {
     Road road(0, 0, static_cast<int>(state.range(0)));
-    const long allocations = Allocations();
-    const long contacts = road.contacts();
-    for (auto _ : state)
-        road.Step();
-    Report(state, road, allocations, contacts);
+    StepAndReport(state, road);
 }
 BENCHMARK(BM_StepWithTurningGuards)->ArgName("guards")->Arg(0)->Arg(8);
 
@@ -195,11 +188,7 @@ void BM_StepWithParkedPool(benchmark::State& state) {
     }
     for (int i = 0; i < 10; ++i)
         road.Step();
-    const long allocations = Allocations();
-    const long contacts = road.contacts();
-    for (auto _ : state)
-        road.Step();
-    Report(state, road, allocations, contacts);
+    StepAndReport(state, road);
 }
 BENCHMARK(BM_StepWithParkedPool)->ArgName("parked")->Arg(0)->Arg(72);
 

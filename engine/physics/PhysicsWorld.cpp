@@ -92,6 +92,29 @@ void Attach(btDbvt& tree, btDbvtNode* leaf, btDbvtNode* joint) {
     }
 }
 
+// The broadphase's lists of the boxes that moved in each of its last steps: a box out of them
+// all for a while goes to the resting tree.
+void LeaveStage(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
+    btDbvtProxy*& list = broadphase.m_stageRoots[proxy.stage];
+    if (proxy.links[0] != nullptr)
+        proxy.links[0]->links[1] = proxy.links[1];
+    else
+        list = proxy.links[1];
+    if (proxy.links[1] != nullptr)
+        proxy.links[1]->links[0] = proxy.links[0];
+    proxy.links[0] = proxy.links[1] = nullptr;
+}
+
+void JoinCurrentStage(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
+    proxy.stage = broadphase.m_stageCurrent;
+    btDbvtProxy*& list = broadphase.m_stageRoots[proxy.stage];
+    proxy.links[0] = nullptr;
+    proxy.links[1] = list;
+    if (list != nullptr)
+        list->links[0] = &proxy;
+    list = &proxy;
+}
+
 struct Waker final : btBroadphaseAabbCallback {
     const btCollisionObject* self = nullptr;
     bool process(const btBroadphaseProxy* proxy) override {
@@ -345,8 +368,21 @@ void PhysicsWorld::Impl::PlaceStatic(btCollisionObject& object) {
                           gContactBreakingThreshold);
     lo -= slack;
     hi += slack;
-    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
-        broadphase.setAabb(proxy, lo, hi, &dispatcher);
+    if (btBroadphaseProxy* handle = object.getBroadphaseHandle()) {
+        auto& proxy = *static_cast<btDbvtProxy*>(handle);
+        if (proxy.stage == btDbvtBroadphase::STAGECOUNT ||
+            !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+            broadphase.setAabb(&proxy, lo, hi, &dispatcher);
+            return;
+        }
+        // Still inside the box the moving tree keeps for it (a guard turning where it stands):
+        // all the broadphase's own update would do is note the new box and keep it among this
+        // stage's moving ones, as here, with no search for pairs.
+        ++broadphase.m_updates_call;
+        LeaveStage(broadphase, proxy);
+        proxy.m_aabbMin = lo;
+        proxy.m_aabbMax = hi;
+        JoinCurrentStage(broadphase, proxy);
         return;
     }
     object.setBroadphaseHandle(broadphase.createProxy(
@@ -399,14 +435,7 @@ void PhysicsWorld::Impl::Shelve(PhysicsBody& body) {
         // Among the resting boxes: the same box again takes it to the moving ones.
         broadphase.setAabb(&proxy, proxy.m_aabbMin, proxy.m_aabbMax, &dispatcher);
     }
-    btDbvtProxy*& list = broadphase.m_stageRoots[proxy.stage];
-    if (proxy.links[0] != nullptr)
-        proxy.links[0]->links[1] = proxy.links[1];
-    else
-        list = proxy.links[1];
-    if (proxy.links[1] != nullptr)
-        proxy.links[1]->links[0] = proxy.links[0];
-    proxy.links[0] = proxy.links[1] = nullptr;
+    LeaveStage(broadphase, proxy);
     // Out of the moving tree too, so the boxes that move search past it, but with its box kept:
     // the world's bounds still take it in (see Bounds).
     if (btDbvtNode* joint = Detach(broadphase.m_sets[0], proxy.leaf))
@@ -435,13 +464,7 @@ void PhysicsWorld::Impl::Unshelve(PhysicsBody& body) {
     }
     Attach(moving, proxy.leaf, joint);
     parkedBoundsStale = true;
-    proxy.stage = broadphase.m_stageCurrent;
-    btDbvtProxy*& list = broadphase.m_stageRoots[proxy.stage];
-    proxy.links[0] = nullptr;
-    proxy.links[1] = list;
-    if (list != nullptr)
-        list->links[0] = &proxy;
-    list = &proxy;
+    JoinCurrentStage(broadphase, proxy);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -867,12 +890,23 @@ void PhysicsWorld::SyncBeforeStep() {
     // together: their shared parent's chain is looked at once for the run of them.
     const Transform* parent = nullptr;
     bool parentChanged = false;
+    const Transform* elder = nullptr;
+    bool elderChanged = false;
     for (SyncEntry& e : w.followers) {
         bool changed = e.transform->changeStamp() > since;
         if (!changed) {
             if (const Transform* p = e.transform->parent(); p != parent) {
                 parent = p;
-                parentChanged = p != nullptr && detail::ChangedSince(*p, since);
+                parentChanged = p != nullptr && p->changeStamp() > since;
+                const Transform* g = p != nullptr ? p->parent() : nullptr;
+                if (!parentChanged && g != nullptr) {
+                    parentChanged = g->changeStamp() > since;
+                    if (const Transform* above = g->parent(); !parentChanged && above != elder) {
+                        elder = above;
+                        elderChanged = above != nullptr && detail::ChangedSince(*above, since);
+                    }
+                    parentChanged = parentChanged || elderChanged;
+                }
             }
             changed = parentChanged;
         }
