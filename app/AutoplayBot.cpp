@@ -224,18 +224,6 @@ bool FrameBound::Take(const engine::Transform& frame, float farthest) {
     return ok_;
 }
 
-bool FrameBound::Outside(engine::Vector3 p, float zlo, float zhi, float xmax) const {
-    if (!ok_)
-        return false;
-    const engine::Vector3 d = p - wf_;
-    const float m =
-        margin0_ + margin1_ * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-    const float z = engine::Dot(az_, d);
-    if (z < zlo - m || z > zhi + m)
-        return true;
-    return std::fabs(engine::Dot(ax_, d)) >= xmax + m;
-}
-
 bool FrameBound::Ball(float zlo, float zhi, float xmax, float ylo, float yhi, double (&centre)[3],
                       double& radius) const {
     // A point not ruled out has its exact local x and z in the box widened by the margin;
@@ -268,17 +256,8 @@ bool AutoplayBot::AboveChangedSince(const engine::Transform& t, uint64_t c) {
     return false;
 }
 
-engine::Vector3 AutoplayBot::EnemyPosition(size_t slot, const game::TrapObject& trap) {
-    if (seen_.size() <= slot)
-        seen_.resize(slot + 1);
-    Seen& s = seen_[slot];
-    const engine::SceneObject& o = trap.gameObject();
+void AutoplayBot::Look(Seen& s, const engine::SceneObject& o) {
     const engine::Transform& t = o.transform();
-    if (s.transform == &t && s.tree == o.scene().treeVersion() && s.id == o.handle() &&
-        s.number == o.sceneNumber() && SameBits(s.local, t.localPosition()) &&
-        (s.underItems ? s.at >= aboveQuietFrom_ : !AboveChangedSince(t, s.at))) {
-        return s.world;
-    }
     // Under an item's ancestor, its ancestors are all among the items' (the lists hold whole
     // chains), whose stamps Refresh has just read.
     const bool underItems =
@@ -292,22 +271,30 @@ engine::Vector3 AutoplayBot::EnemyPosition(size_t slot, const game::TrapObject& 
          underItems,
          t.localPosition(),
          t.position()};
-    return s.world;
 }
 
 const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(const engine::Transform& runner) {
     std::vector<engine::Vector3>& out = enemies_;
     out.clear();
     const auto& all = game::TrapObject::All();
+    if (seen_.size() < all.size())
+        seen_.resize(all.size());
     for (size_t e = 0; e < all.size(); ++e) {
         const game::TrapObject* trap = all[e].get();
         if (trap == nullptr || !trap->IsAlive || !trap->gameObject().activeInHierarchy())
             continue;
-        const engine::Vector3 world = EnemyPosition(e, *trap);
+        const engine::SceneObject& o = trap->gameObject();
+        const engine::Transform& t = o.transform();
+        Seen& s = seen_[e];
+        if (!(s.transform == &t && s.tree == o.scene().treeVersion() && s.id == o.handle() &&
+              s.number == o.sceneNumber() && SameBits(s.local, t.localPosition()) &&
+              (s.underItems ? s.at >= aboveQuietFrom_ : !AboveChangedSince(t, s.at)))) {
+            Look(s, o);
+        }
         // Behind the runner or beyond firing range, it is neither aimed at nor fired at.
-        if (view_.Outside(world, 0.f, kFireRange, INFINITY))
+        if (view_.Outside(s.world, 0.f, kFireRange, INFINITY))
             continue;
-        out.push_back(runner.InverseTransformPoint(world));
+        out.push_back(runner.InverseTransformPoint(s.world));
     }
     return out;
 }
@@ -387,9 +374,20 @@ float AutoplayBot::PickLane(float current) {
         const float x = kLane.x[i];
         total[i] = score[i] - 0.02f * std::fabs(x - current) - 0.01f * std::fabs(x);
     }
-    float top = -1e9f;
-    for (const float t : total)
-        top = t > top ? t : top;
+    // Four maxima side by side. The order they are taken in changes nothing: a NaN never wins
+    // a comparison, and which of two zeros ends on top does not change which lane compares
+    // equal to it.
+    float top4[4] = {-1e9f, -1e9f, -1e9f, -1e9f};
+    int i = 0;
+    for (; i + 4 <= kLanes; i += 4) {
+        for (int j = 0; j < 4; ++j)
+            top4[j] = total[i + j] > top4[j] ? total[i + j] : top4[j];
+    }
+    for (; i < kLanes; ++i)
+        top4[0] = total[i] > top4[0] ? total[i] : top4[0];
+    float top = top4[0];
+    for (int j = 1; j < 4; ++j)
+        top = top4[j] > top ? top4[j] : top;
     if (!(top > -1e9f))
         return current;
     int best = 0;

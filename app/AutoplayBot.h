@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,19 @@ class FrameBound {
     engine::Vector3 wf_, ax_, az_;
 };
 
+// Asked about for every item near the runner each frame, so kept inline.
+inline bool FrameBound::Outside(engine::Vector3 p, float zlo, float zhi, float xmax) const {
+    if (!ok_)
+        return false;
+    const engine::Vector3 d = p - wf_;
+    const float m =
+        margin0_ + margin1_ * std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    const float z = engine::Dot(az_, d);
+    if (z < zlo - m || z > zhi + m)
+        return true;
+    return std::fabs(engine::Dot(ax_, d)) >= xmax + m;
+}
+
 // Plays the whole game with the pointer as a decent player would: presses play on the start
 // screen, drags the runner toward the lane that collects the most (cash, good doors,
 // pick-ups) and clear of bad doors, pedestrians and trash, lines its gun up with a live trap
@@ -99,7 +114,6 @@ class AutoplayBot final : public engine::InputSource {
     void Place(size_t i);
     // Whether `t`'s ancestors have changed since counter value c.
     static bool AboveChangedSince(const engine::Transform& t, uint64_t c);
-    engine::Vector3 EnemyPosition(size_t slot, const game::TrapObject& trap);
 
     engine::Engine& engine_;
     float tapAt_;
@@ -170,6 +184,8 @@ class AutoplayBot final : public engine::InputSource {
         engine::Vector3 world;
     };
     std::vector<Seen> seen_;
+    // Reads a trap enemy's world position afresh.
+    void Look(Seen& s, const engine::SceneObject& enemy);
     // The ad overlay outlives scene loads, so it is looked for only until found: asking every
     // object of a changed tree for it each frame cost more than the bot's whole weighing.
     engine::Ref<engine::AdOverlay> overlay_;

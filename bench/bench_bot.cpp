@@ -3,15 +3,13 @@
 #include "app/AutoplayBot.h"
 #include "content/Scenes.h"
 #include "game/ui/SaveKeys.h"
-#include "game/ui/UiManager.h"
 #include "support/RunFixture.h"
 
 namespace {
 
-// The bot's own share of a frame on the longest layout, as it plays: the run is played by
-// the bot up to `range(0)` frames in, and from there one frame of the game and one look of
-// the bot follow each other, so every look finds the runner moved on (the level starts over
-// when it ends). Only the looks are timed.
+// One look of the bot on the longest layout, as it plays: the bot plays the run up to
+// `range(0)` frames in, and the scene then stands still while it looks again and again, so each
+// look weighs what lies before the runner there.
 void BM_BotLook(benchmark::State& state) {
     std::vector<std::string> errors;
     testsupport::RunFixture run(
@@ -23,9 +21,6 @@ void BM_BotLook(benchmark::State& state) {
     run.Frame(static_cast<int>(state.range(0)));
     engine::InputFrame frame;
     for (auto _ : state) {
-        state.PauseTiming();
-        run.Frame();
-        state.ResumeTiming();
         bot.Sample(frame);
         benchmark::DoNotOptimize(frame);
     }
