@@ -264,7 +264,6 @@ void AutoplayBot::Look(Seen& s, const engine::SceneObject& o) {
         &o.scene() == &engine_.scene() && t.parent() != nullptr &&
         std::binary_search(aboveSorted_.begin(), aboveSorted_.end(), t.parent());
     s = {&t,
-         o.handle(),
          o.sceneNumber(),
          o.scene().treeVersion(),
          engine::Transform::lastChangeStamp(),
@@ -286,7 +285,9 @@ const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(const engine::Trans
         const engine::SceneObject& o = trap->gameObject();
         const engine::Transform& t = o.transform();
         Seen& s = seen_[e];
-        if (!(s.transform == &t && s.tree == o.scene().treeVersion() && s.id == o.handle() &&
+        // The same transform of the same scene load with no object made or freed since is the
+        // same enemy.
+        if (!(s.transform == &t && s.tree == o.scene().treeVersion() &&
               s.number == o.sceneNumber() && SameBits(s.local, t.localPosition()) &&
               (s.underItems ? s.at >= aboveQuietFrom_ : !AboveChangedSince(t, s.at)))) {
             Look(s, o);

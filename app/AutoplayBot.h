@@ -170,12 +170,11 @@ class AutoplayBot final : public engine::InputSource {
     // Scratch for gathering, one list per kind.
     std::array<std::vector<engine::SceneObject*>, 7> tagged_;
     // A trap enemy's world position as last read, by its place in TrapObject::All(): good
-    // while it is the same enemy of the same scene load, the tree has not changed, its own
+    // while it is the same transform of the same scene load, the tree has not changed, its own
     // local position is the same and no ancestor changed since `at` (for one under an item's
     // ancestor: none in above_ did). Its turn toward the runner every frame does not move it.
     struct Seen {
         const engine::Transform* transform = nullptr;
-        engine::HandleId id;
         uint32_t number = 0;
         uint64_t tree = 0;
         uint64_t at = 0;
