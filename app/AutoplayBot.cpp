@@ -318,11 +318,14 @@ float AutoplayBot::PickLane(float current) {
         std::copy(centre, centre + 3, nearCentre_);
         nearRadius_ = radius + kNearSlack;
         near_.clear();
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const engine::Vector3 p = items_[i].world;
-            const double at[3] = {p.x, p.y, p.z};
-            items_[i].near = Distance(at, nearCentre_) <= nearRadius_;
-            if (items_[i].near)
+        const double reach = nearRadius_ * nearRadius_;
+        const size_t count = items_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Item& item = items_[i];
+            const double x = item.world.x - centre[0], y = item.world.y - centre[1],
+                         z = item.world.z - centre[2];
+            item.near = x * x + y * y + z * z <= reach;
+            if (item.near)
                 near_.push_back(static_cast<uint32_t>(i));
         }
         nearDirty_ = false;
@@ -405,26 +408,31 @@ void AutoplayBot::Gather() {
     treeVersion_ = scene.treeVersion();
     treeChanged_ = true;
     // In hierarchy order, inactive objects included, from the scene's index of tags.
-    size_t count = 0;
+    bool same = true;
     for (size_t k = 0; k < std::size(kWorth); ++k) {
         tagged_[k].clear();
         scene.FindAllWithTag(kWorth[k].tag, tagged_[k], true);
-        count += tagged_[k].size();
+        same = same && tagged_[k].size() == kindCount_[k];
     }
     if (overlay_.get() == nullptr)
         overlay_ = scene.FindObjectOfType<engine::AdOverlay>(true);
-    // The same objects as before (a handle is never given twice) with the same parents keep
-    // what is known of them; Refresh then looks at the stamps.
-    bool same = count == items_.size();
+    // The same objects as before (a handle is never given twice) under the same parents keep
+    // what is known of them; Refresh then looks at the stamps. An object given a new parent
+    // has a new stamp, so only those with one are asked for theirs.
     for (size_t k = 0, n = 0; same && k < std::size(kWorth); ++k) {
         for (const engine::SceneObject* object : tagged_[k]) {
             const Item& item = items_[n++];
-            const engine::Transform* parent = object->transform().parent();
-            if (item.object != object || item.id != object->handle() || item.kind != k ||
-                item.parent != parent ||
-                (parent != nullptr && parent->gameObject().handle() != item.parentId)) {
+            if (item.object != object || item.id != object->handle()) {
                 same = false;
                 break;
+            }
+            if (object->transform().changeStamp() > placedAt_) {
+                const engine::Transform* parent = object->transform().parent();
+                if (item.parent != parent ||
+                    (parent != nullptr && parent->gameObject().handle() != item.parentId)) {
+                    same = false;
+                    break;
+                }
             }
         }
     }
@@ -438,6 +446,7 @@ void AutoplayBot::Rebuild() {
     above_.clear();
     std::vector<std::pair<int, const engine::Transform*>> chain;
     for (size_t k = 0; k < std::size(kWorth); ++k) {
+        kindCount_[k] = tagged_[k].size();
         for (engine::SceneObject* object : tagged_[k]) {
             const engine::Transform* parent = object->transform().parent();
             items_.push_back(

@@ -146,6 +146,8 @@ class AutoplayBot final : public engine::InputSource {
         bool near;
     };
     std::vector<Item> items_;
+    // How many of each kind, in weighing order.
+    std::array<size_t, 7> kindCount_ = {};
     // Their transforms, in the same order.
     std::vector<const engine::Transform*> own_;
     // The items' ancestors, each once, deepest first, and the same sorted by address.
