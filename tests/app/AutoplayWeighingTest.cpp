@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "content/Scenes.h"
 #include "engine/Engine.h"
 #include "game/combat/TrapObject.h"
 #include "game/core/Tags.h"
@@ -17,12 +18,12 @@ namespace {
 using engine::SceneObject;
 using engine::Vector3;
 
-// The bot on a straight road with every item and enemy of the level put away, and one coin of
+// The bot on the first level with every item and enemy of it put away, and one coin of
 // the test's own, first far off the road ahead. However the coin comes to lie before the
 // runner, the bot steers for it on the very next frame, and gives it up the frame it is gone.
 class AutoplayWeighing : public ::testing::Test {
   public:
-    AutoplayWeighing() : f({testsupport::StraightLayout(400.f)}) {
+    AutoplayWeighing() : f(Layouts()) {
         f.engine().input().SetSource(&bot);
         f.Load();
         for (int i = 0; i < 1200 && !Running(); ++i)
@@ -45,6 +46,10 @@ class AutoplayWeighing : public ::testing::Test {
         holder->transform().SetPosition(Ahead({0, 0, 80}));
         // Past the press of the play button and the bot's pause after it.
         f.Frame(30);
+    }
+    static std::vector<RoadCreator::RoadLayout> Layouts() {
+        std::vector<std::string> errors;
+        return content::LoadLevelLayouts(content::DefaultLevelsDir(), content::kLevelCount, errors);
     }
     static bool Running() {
         const game::UiManager* ui = game::UiManager::instance.get();
@@ -113,3 +118,58 @@ TEST_F(AutoplayWeighing, SteersForAnItemTheFrameItComesBeforeTheRunnerAndDropsIt
 }
 
 }  // namespace
+
+// A trap enemy, turned toward the runner every frame, is fired at the frame it stands in range
+// ahead, however it came there, and no longer once it is out of range again: one standing in a
+// trash pile (whose ancestors are the items') and one standing elsewhere.
+TEST_F(AutoplayWeighing, FiresAtAnEnemyTheFrameItComesInRange) {
+    const auto inPile = [](const game::TrapObject& trap) {
+        for (const engine::Transform* c : trap.transform().parent()->children()) {
+            if (c->gameObject().tag() == game::tags::Trash)
+                return true;
+        }
+        return false;
+    };
+    game::TrapObject* traps[2] = {};
+    for (const auto& ref : game::TrapObject::All()) {
+        if (ref.get() != nullptr && ref->transform().parent() != nullptr)
+            traps[inPile(*ref) ? 0 : 1] = ref.get();
+    }
+    ASSERT_NE(traps[0], nullptr);
+    ASSERT_NE(traps[1], nullptr);
+    engine::Input& input = f.engine().input();
+    const engine::ButtonId fire = input.FindButton("Fire1");
+    struct Case {
+        const char* how;
+        std::function<void(engine::Transform&, Vector3 world)> bring;
+    };
+    const Case cases[] = {
+        {"moved itself", [](engine::Transform& e, Vector3 at) { e.SetPosition(at); }},
+        {"its parent moved",
+         [](engine::Transform& e, Vector3 at) {
+             engine::Transform& parent = *e.parent();
+             parent.SetPosition(parent.position() + (at - e.position()));
+         }},
+    };
+    for (game::TrapObject* trap : traps) {
+        SCOPED_TRACE(inPile(*trap) ? "in a pile" : "elsewhere");
+        trap->gameObject().SetActive(true);
+        f.Frame();
+        ASSERT_TRUE(trap->IsAlive);
+        engine::Transform& t = trap->transform();
+        const auto away = [&] {
+            t.SetPosition(Ahead({0, 0, 60}));
+            f.Frame();
+            EXPECT_FALSE(input.GetButton(fire));
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.how);
+            away();
+            c.bring(t, Ahead({0, 0, 10}));
+            f.Frame();
+            EXPECT_TRUE(input.GetButton(fire));
+        }
+        away();
+        trap->gameObject().SetActive(false);
+    }
+}
