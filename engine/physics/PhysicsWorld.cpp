@@ -130,9 +130,26 @@ struct Waker final : btBroadphaseAabbCallback {
 
 namespace detail {
 
-Dispatcher::Dispatcher(btCollisionConfiguration* configuration, std::vector<Touch>& touching)
-    : btCollisionDispatcher(configuration), touching_(touching) {
+Dispatcher::Dispatcher(btCollisionConfiguration* configuration, std::vector<Touch>& touching,
+                       TriggerMemory& memory)
+    : btCollisionDispatcher(configuration), touching_(touching), memory_(memory) {
     setNearCallback(&Near);
+}
+
+bool Dispatcher::Overlap(const btCollisionObject& x, const PhysicsBody& a,
+                         const btCollisionObject& y, const PhysicsBody& b, uint64_t key) {
+    memory_.tested.push_back(key);
+    // Serials are not reused, and a body rebuilt under its old one is placed anew; the pair's
+    // two sides always come in the same order.
+    const auto still = [this](const PhysicsBody& body) {
+        return body.kind != BodyKind::Dynamic && body.placedAt < memory_.step;
+    };
+    if (still(a) && still(b) &&
+        std::binary_search(memory_.testedBefore.begin(), memory_.testedBefore.end(), key)) {
+        return std::binary_search(memory_.touchingBefore.begin(), memory_.touchingBefore.end(),
+                                  key);
+    }
+    return ConvexOverlap(x, y);
 }
 
 void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -142,10 +159,10 @@ void Dispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     const PhysicsBody* a = BodyOf(x);
     const PhysicsBody* b = BodyOf(y);
     if (a != nullptr && b != nullptr && (a->trigger || b->trigger) && a->convex && b->convex) {
-        if (ConvexOverlap(*x, *y)) {
-            static_cast<Dispatcher&>(dispatcher)
-                .touching_.push_back({PairKey(a->serial, b->serial), a, b, nullptr, -1});
-        }
+        auto& self = static_cast<Dispatcher&>(dispatcher);
+        const uint64_t key = PairKey(a->serial, b->serial);
+        if (self.Overlap(*x, *a, *y, *b, key))
+            self.touching_.push_back({key, a, b, nullptr, -1});
         return;
     }
     defaultNearCallback(pair, dispatcher, info);
@@ -399,6 +416,7 @@ void PhysicsWorld::Impl::Follow(SyncEntry& e) {
         return;
     }
     Remember(e, now);
+    e.body->placedAt = steps;
     const btTransform placed = detail::BodyTransform(now, e.body->center);
     if (e.body->kind == BodyKind::Static) {
         // Whatever rested on it, where it was and where it is now, must look again.
@@ -676,6 +694,7 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
     }
 
     body.serial = serial != 0 ? serial : ++w.lastSerial;
+    body.placedAt = w.steps;
     collider.body_ = &body;
     collider.world_ = this;
     collider.serial_ = body.serial;
@@ -773,6 +792,7 @@ bool PhysicsWorld::Resume(Collider& collider) {
     Impl::Move(*body, w.ParkedList(*body), w.bodies);
     body->parked = false;
     body->serial = ++w.lastSerial;
+    body->placedAt = w.steps;
     collider.body_ = body;
     collider.parked_ = nullptr;
     collider.serial_ = body->serial;
@@ -864,8 +884,12 @@ void PhysicsWorld::FixedStep(float step) {
     }
     SyncBeforeStep();
     w.touching.clear();
+    w.triggerMemory.step = w.steps;
     w.world.stepSimulation(step, 0);
     ++w.steps;
+    std::sort(w.triggerMemory.tested.begin(), w.triggerMemory.tested.end());
+    std::swap(w.triggerMemory.tested, w.triggerMemory.testedBefore);
+    w.triggerMemory.tested.clear();
     SyncAfterStep();
     CollectContacts();
     DispatchContacts();

@@ -129,6 +129,9 @@ struct PhysicsBody {
     // Parked and out of the broadphase's stage lists (see PhysicsWorld::Impl::Shelve).
     bool shelved = false;
     uint32_t serial = 0;
+    // The world's step count when it last placed the object (made, brought back, moved after
+    // its transform): a body placed before a step stood still through it, unless dynamic.
+    uint64_t placedAt = 0;
     // Places in the world's body list and in its follower or dynamic sync list.
     uint32_t index = 0;
     uint32_t sync = 0;

@@ -55,16 +55,32 @@ inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
 }
 
+// What the last step's trigger tests found, so a pair whose bodies have not moved since is not
+// tested again: the test is a function of the two shapes and placements alone.
+struct TriggerMemory {
+    // The step under way, as PhysicsWorld counts them.
+    uint64_t step = 0;
+    // Keys of the pairs tested in this step, and, sorted, in the last one.
+    std::vector<uint64_t> tested;
+    std::vector<uint64_t> testedBefore;
+    // Sorted keys of the pairs touching after the last step.
+    std::vector<uint64_t> touchingBefore;
+};
+
 // Sends pairs with a trigger between convex shapes to the GJK test, which notes a touch at
 // once, and everything else to Bullet's narrowphase.
 class Dispatcher final : public btCollisionDispatcher {
   public:
-    Dispatcher(btCollisionConfiguration* configuration, std::vector<Touch>& touching);
+    Dispatcher(btCollisionConfiguration* configuration, std::vector<Touch>& touching,
+               TriggerMemory& memory);
 
   private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                      const btDispatcherInfo& info);
+    bool Overlap(const btCollisionObject& x, const PhysicsBody& a, const btCollisionObject& y,
+                 const PhysicsBody& b, uint64_t key);
     std::vector<Touch>& touching_;
+    TriggerMemory& memory_;
 };
 
 // Bullet's world, less the work its steps spend on parked bodies. A shelved (parked) body
@@ -143,8 +159,9 @@ struct PhysicsWorld::Impl {
 
     // Filled by the dispatcher during a step, then by the solid contacts after it.
     std::vector<detail::Touch> touching;
+    detail::TriggerMemory triggerMemory;
     btDefaultCollisionConfiguration configuration;
-    detail::Dispatcher dispatcher{&configuration, touching};
+    detail::Dispatcher dispatcher{&configuration, touching, triggerMemory};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     // Before the world, whose pair cache holds on to it.
@@ -176,7 +193,7 @@ struct PhysicsWorld::Impl {
 
     // Reused every step, so a steady scene allocates nothing.
     std::vector<detail::PhysicsBody*> rebuilds;
-    std::vector<uint64_t> touchingBefore;
+    std::vector<uint64_t>& touchingBefore = triggerMemory.touchingBefore;
     std::vector<detail::ContactEvent> events;
 
     Vector3 gravity{0.f, -9.81f, 0.f};

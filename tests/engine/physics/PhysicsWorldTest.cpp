@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -85,6 +86,54 @@ TEST_F(PhysicsScene, BoxesThatOverlapWithoutTheShapesAreNoContact) {
     ball.transform().SetPosition({1.3f, 1.3f, 0});
     Steps(3);
     EXPECT_EQ(heard.triggers, Names{"box"});
+}
+
+// A pair whose boxes overlap but whose shapes do not is not tested again while neither side
+// moves; any change to either side must bring the test back.
+TEST_F(PhysicsScene, ANearMissIsLookedAtAgainWhenEitherSideChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& box, SceneObject& ball)> change;
+    };
+    const Case cases[] = {
+        {"ball moves in",
+         [](SceneObject&, SceneObject& ball) {
+             ball.transform().SetPosition(ball.transform().position() - Vector3{0.2f, 0, 0.2f});
+         }},
+        {"box grows",
+         [](SceneObject& box, SceneObject&) {
+             box.transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+         }},
+        {"box turns",
+         [](SceneObject& box, SceneObject&) {
+             box.transform().SetLocalEulerAngles({0, 0, 0});
+         }},
+        {"holder of the box moves",
+         [](SceneObject& box, SceneObject&) {
+             Transform& holder = *box.transform().parent();
+             holder.SetPosition(holder.position() + Vector3{0.2f, 0, 0.2f});
+         }},
+    };
+    float x = 0.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10.f;
+        SceneObject& holder = Place("holder", {x, 0, 0});
+        // Turned half a right angle, the unit box's own box reaches 0.71 along x and z; the ball
+        // sits inside that, clear of the box itself.
+        SceneObject& box = Place("box", {x, 0, 0}, &holder);
+        box.transform().SetLocalEulerAngles({0, 45, 0});
+        box.AddComponent<BoxCollider>().SetTrigger(true);
+        SceneObject& ball = Place("ball", {x + 0.5f, 0, 0.5f});
+        ball.AddComponent<Rigidbody>().SetKinematic(true);
+        ball.AddComponent<SphereCollider>(0.1f);
+        auto& heard = ball.AddComponent<Listener>();
+        Steps(3);
+        EXPECT_TRUE(heard.triggers.empty());
+        c.change(box, ball);
+        Steps(2);
+        EXPECT_EQ(heard.triggers, Names{"box"});
+    }
 }
 
 struct GroundCase {
