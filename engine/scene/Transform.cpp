@@ -16,8 +16,10 @@ Vector3 DivideScale(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
-bool Transform::ChangedSince(uint64_t c) const {
-    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+bool Transform::ChangedSince(uint64_t c, uint64_t own) const {
+    if (own > c)
+        return true;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
         if (t->stamp_ > c)
             return true;
     }
@@ -27,7 +29,7 @@ bool Transform::ChangedSince(uint64_t c) const {
 Vector3 Transform::position() const {
     if (parent_ == nullptr)
         return localPosition_;
-    if (worldAt_ == 0 || ChangedSince(worldAt_)) {
+    if (worldAt_ == 0 || ChangedSince(worldAt_, positionStamp_)) {
         worldPosition_ = parent_->TransformPoint(localPosition_);
         worldAt_ = lastStamp_;
     }
@@ -43,8 +45,9 @@ Vector3 Transform::Positions::operator()(const Transform& t) {
         for (const Transform* a = parent_; a != nullptr; a = a->parent_)
             parentStamp_ = std::max(parentStamp_, a->stamp_);
     }
-    // What ChangedSince(worldAt_) tells, with the parent chain's part known already.
-    if (t.worldAt_ == 0 || t.stamp_ > t.worldAt_ || parentStamp_ > t.worldAt_) {
+    // What ChangedSince(worldAt_, positionStamp_) tells, with the parent chain's part known
+    // already.
+    if (t.worldAt_ == 0 || t.positionStamp_ > t.worldAt_ || parentStamp_ > t.worldAt_) {
         t.worldPosition_ = t.parent_->TransformPoint(t.localPosition_);
         t.worldAt_ = lastStamp_;
     }
@@ -52,10 +55,18 @@ Vector3 Transform::Positions::operator()(const Transform& t) {
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
-        q = t->localRotation_ * q;
-    return q;
+    if (parent_ == nullptr)
+        return localRotation_;
+    if (turnedAt_ == 0 || ChangedSince(turnedAt_, rotationStamp_)) {
+        // Nearest parent first: the kept parents' rotations would group the products
+        // differently and round differently.
+        Quaternion q = localRotation_;
+        for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+            q = t->localRotation_ * q;
+        worldRotation_ = q;
+        turnedAt_ = lastStamp_;
+    }
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -69,12 +80,14 @@ void Transform::SetPosition(Vector3 worldPosition) {
     localPosition_ =
         parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
     Changed();
+    positionStamp_ = stamp_;
 }
 
 void Transform::SetRotation(Quaternion worldRotation) {
     localRotation_ =
         parent_ != nullptr ? Inverse(parent_->rotation()) * worldRotation : worldRotation;
     Changed();
+    rotationStamp_ = stamp_;
 }
 
 void Transform::SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation) {
@@ -168,6 +181,8 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
             parent != nullptr ? DivideScale(worldScale, parent->lossyScale()) : worldScale;
     }
     Changed();
+    positionStamp_ = stamp_;
+    rotationStamp_ = stamp_;
     ++scene.treeVersion_;
     scene.WalkMoved(*owner_);
     scene.index_.Moved(*owner_);

@@ -13,11 +13,14 @@ namespace engine {
 class SceneObject;
 
 // Placement of a scene object relative to its parent, and the ordered list of its children.
-// World values are derived on demand by walking up the parents. The world position alone is
-// kept once worked out: the bot and the game read it for hundreds of still items a frame, and
-// checking the change stamps up the parents is far cheaper than turning the point through
+// World values are derived on demand by walking up the parents. The world position and
+// rotation are kept once worked out: the bot and the game read them for hundreds of still items
+// a frame, and checking the change stamps up the parents is far cheaper than turning through
 // every level. It is the same arithmetic either way, so a kept value is bit for bit the one
-// that would be worked out again. Not for use from more than one thread.
+// that would be worked out again. A kept value goes stale when an ancestor changes at all, or
+// when this transform's own part of it changes: its local position (or parent) for the
+// position, its local rotation (or parent) for the rotation; turning or scaling an object
+// leaves its own world position kept. Not for use from more than one thread.
 class Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -33,10 +36,12 @@ class Transform {
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
         Changed();
+        positionStamp_ = stamp_;
     }
     void SetLocalRotation(Quaternion q) {
         localRotation_ = q;
         Changed();
+        rotationStamp_ = stamp_;
     }
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
@@ -50,6 +55,8 @@ class Transform {
     // still objects without reading their placements.
     uint64_t changeStamp() const { return stamp_; }
     static uint64_t lastChangeStamp() { return lastStamp_; }
+    // True if this transform's or an ancestor's placement changed after counter value `c`.
+    bool ChangedSince(uint64_t c) const { return ChangedSince(c, stamp_); }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -133,8 +140,9 @@ class Transform {
     friend class InversePoints;
     friend class Positions;
     void Changed() { stamp_ = ++lastStamp_; }
-    // True if this transform's or an ancestor's placement changed after counter value `c`.
-    bool ChangedSince(uint64_t c) const;
+    // True if an ancestor's placement changed after counter value `c`, or this transform's
+    // own stamp `own` (stamp_, positionStamp_ or rotationStamp_) is above it.
+    bool ChangedSince(uint64_t c, uint64_t own) const;
 
     static inline uint64_t lastStamp_ = 0;
 
@@ -145,9 +153,16 @@ class Transform {
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     uint64_t stamp_ = 0;
-    // The world position as of counter value worldAt_ (0: none kept).
+    // The last change of the local position or of the parent, and of the local rotation or of
+    // the parent: what this transform adds to its world position and rotation.
+    uint64_t positionStamp_ = 0;
+    uint64_t rotationStamp_ = 0;
+    // The world position as of counter value worldAt_, the world rotation as of turnedAt_
+    // (0: none kept).
     mutable Vector3 worldPosition_;
     mutable uint64_t worldAt_ = 0;
+    mutable Quaternion worldRotation_;
+    mutable uint64_t turnedAt_ = 0;
 };
 
 }  // namespace engine

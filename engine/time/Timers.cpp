@@ -1,5 +1,6 @@
 #include "engine/time/Timers.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
@@ -46,6 +47,12 @@ void Timers::Stop(TimerHandle handle) {
 void Timers::StopOwner(OwnerId owner) {
     if (owner == 0)
         return;
+    // Most owners stopped (every component that goes) have nothing pending, and the pending
+    // timers are few next to the pool, which keeps every slot it ever needed.
+    if (std::none_of(heap_.begin(), heap_.end(),
+                     [&](uint32_t slot) { return slots_[slot].owner == owner; })) {
+        return;
+    }
     // Walks the pool, not the heap, which reorders itself under each removal.
     for (uint32_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].heapPos != kNotPending && slots_[i].owner == owner) {

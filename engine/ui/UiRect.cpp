@@ -28,11 +28,30 @@ Rect UiRect::LayoutIn(Rect parent) const {
     return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
 }
 
+void UiRect::FindAbove() const {
+    const uint64_t version = scene().treeVersion();
+    if (found_ && foundAt_ == version && (!hasUp_ || up_) && (!hasCanvas_ || canvas_))
+        return;
+    const UiRect* up = nullptr;
+    for (SceneObject* o = gameObject().parent(); o != nullptr && up == nullptr; o = o->parent())
+        up = o->GetComponent<UiRect>();
+    Canvas* c = gameObject().GetComponentInParent<Canvas>();
+    up_ = Ref<UiRect>(const_cast<UiRect*>(up));
+    canvas_ = Ref<Canvas>(c);
+    hasUp_ = up != nullptr;
+    hasCanvas_ = c != nullptr;
+    found_ = true;
+    foundAt_ = version;
+}
+
+const UiRect* UiRect::Up() const {
+    FindAbove();
+    return up_.get();
+}
+
 Rect UiRect::ParentReferenceRect() const {
-    for (SceneObject* o = gameObject().parent(); o != nullptr; o = o->parent()) {
-        if (const UiRect* up = o->GetComponent<UiRect>())
-            return up->ReferenceRect();
-    }
+    if (const UiRect* up = Up())
+        return up->ReferenceRect();
     return Canvas::ReferenceArea();
 }
 
@@ -56,7 +75,8 @@ void UiRect::SetScreenPosition(Vector2 screen) {
 }
 
 Canvas* UiRect::canvas() const {
-    return gameObject().GetComponentInParent<Canvas>();
+    FindAbove();
+    return canvas_.get();
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "game/combat/TrapObject.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
@@ -65,6 +67,22 @@ void TrapObject::OnFrame() {
     if (engine::SceneObject* figure = Enemy.get())
         figure->transform().SetLocalEulerAngles({0.f, 50.f, 0.f});
     FireCycle();
+}
+
+void TrapObject::Face(engine::Vector3 target) {
+    engine::Transform& t = transform();
+    // The turn depends on nothing but the point and the placements of the enemy and its
+    // parents: with none of them changed since the last turn it would come out the same.
+    const auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    if (facedAt_ != 0 && !t.ChangedSince(facedAt_) && same(target.x, facing_.x) &&
+        same(target.y, facing_.y) && same(target.z, facing_.z)) {
+        return;
+    }
+    t.LookAt(target, engine::Vector3::Up());
+    facing_ = target;
+    facedAt_ = engine::Transform::lastChangeStamp();
 }
 
 void TrapObject::FireCycle() {

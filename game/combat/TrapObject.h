@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
@@ -47,6 +48,8 @@ class TrapObject : public engine::Component {
     // `cause` tells the game's event sink why: the runner's attack (the default), the final
     // blast, "FNAF" or the runner's bullets.
     void Death(std::string_view cause = combat::ByAttack);
+    // Turns the enemy to face a world point.
+    void Face(engine::Vector3 target);
 
     // Every trap enemy of every live scene, for those that act on them all each frame without
     // walking the scene. Entries read null once their enemy is gone.
@@ -57,6 +60,9 @@ class TrapObject : public engine::Component {
     void PlayOnFigure(const char* state);
 
     static std::vector<engine::Ref<TrapObject>> all_;
+    // The point last faced and the change counter right after that turn (0: none yet).
+    engine::Vector3 facing_;
+    uint64_t facedAt_ = 0;
 };
 
 }  // namespace game

@@ -78,7 +78,7 @@ void ItemChange::OnFrame() {
         if (trap == nullptr || &trap->scene() != &scene() ||
             !trap->gameObject().activeInHierarchy())
             continue;
-        trap->transform().LookAt(target, engine::Vector3::Up());
+        trap->Face(target);
     }
 }
 

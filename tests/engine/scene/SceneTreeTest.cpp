@@ -229,7 +229,15 @@ TEST_F(SceneTree, ReparentingKeepsWorldOrLocalPlacement) {
 TEST_F(SceneTree, WorldPositionFollowsEveryChangeAboveIt) {
     Transform& t = deep->transform();
     t.SetLocalPosition({1, 0, 0});
+    t.SetLocalRotation(Quaternion::Euler(10, 20, 30));
     const std::function<void()> changes[] = {
+        // Its own turn and scale leave its world position as it was, but not its rotation.
+        [&] { t.SetLocalRotation(Quaternion::Euler(0, 45, 5)); },
+        [&] {
+            t.SetLocalScale({2, 2, 2});
+        },
+        [&] { t.SetRotation(Quaternion::Euler(5, 0, 0)); },
+        [&] { x->transform().SetLocalRotation(Quaternion::Euler(15, 0, 25)); },
         [&] {
             root->transform().SetLocalPosition({0, 0, 7});
         },
@@ -249,9 +257,17 @@ TEST_F(SceneTree, WorldPositionFollowsEveryChangeAboveIt) {
         // A sibling read first, so the reader of many meets t's parent chain already looked at.
         Transform& mate = scene.CreateObject("mate", &t.parent()->gameObject()).transform();
         (void)t.position();
+        (void)t.rotation();
         (void)mate.position();
         change();
         const Vector3 fresh = t.parent()->TransformPoint(t.localPosition());
+        // Nearest parent first, as the rotation is worked out.
+        Quaternion turned = t.localRotation();
+        for (const Transform* p = t.parent(); p != nullptr; p = p->parent())
+            turned = p->localRotation() * turned;
+        const Quaternion kept = t.rotation();
+        EXPECT_TRUE(kept.x == turned.x && kept.y == turned.y && kept.z == turned.z &&
+                    kept.w == turned.w);
         Transform::Positions many;
         (void)many(mate);
         const Vector3 read = many(t);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
 
@@ -100,6 +102,50 @@ TEST_F(UiRectTest, ChildrenAreLaidOutInTheNearestUiRectAbove) {
     ExpectRect(inset.ReferenceRect(), {15, 25, 90, 40});
     ExpectRect(badge.ReferenceRect(), {106, 16, 8, 8});
     ExpectRect(dot.ReferenceRect(), {16, 62, 2, 2});
+}
+
+TEST_F(UiRectTest, TheBoxAndCanvasAboveAreFoundAgainAfterEachChangeOfTheTree) {
+    canvas->SetScreenSize(1280, 720);
+    const UiRect& panel = Widget(kLayouts[2], &canvasObject);  // (10, 20, 100, 50)
+    SceneObject& group = scene.CreateObject("group", &panel.gameObject());
+    // One reference pixel in from each side of whatever box it is laid out in.
+    const UiRect& dot = Widget({"dot", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2, -2}, {}}, &group);
+    UiRect* groupBox = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Rect reference;
+        bool underCanvas;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {11, 21, 98, 48}, true},
+        {"a box added between",
+         [&] {
+             groupBox = &group.AddComponent<UiRect>();
+             groupBox->sizeDelta = {-10, -10};
+             groupBox->anchorMin = {0, 0};
+             groupBox->anchorMax = {1, 1};
+         },
+         {16, 26, 88, 38},
+         true},
+        {"that box destroyed", [&] { scene.Destroy(groupBox); }, {11, 21, 98, 48}, true},
+        {"moved onto the canvas",
+         [&] { dot.gameObject().transform().SetParent(&canvasObject.transform()); },
+         {1, 1, 718, 1278},
+         true},
+        {"the canvas destroyed", [&] { scene.Destroy(canvas); }, {1, 1, 718, 1278}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        (void)dot.ScreenRect();
+        step.change();
+        const Rect r = step.reference;
+        ExpectRect(dot.ReferenceRect(), r);
+        EXPECT_EQ(dot.canvas() != nullptr, step.underCanvas);
+        ExpectRect(dot.ScreenRect(), step.underCanvas ? Rect{437.5f + r.x * 0.5625f, r.y * 0.5625f,
+                                                             r.width * 0.5625f, r.height * 0.5625f}
+                                                      : r);
+    }
 }
 
 TEST_F(UiRectTest, SetScreenPositionPutsThePivotOnThePoint) {
