@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiRect.h"
 #include "support/CountingScene.h"
 
 namespace {
@@ -89,5 +91,69 @@ void BM_FrameWithInactiveUnstarted(benchmark::State& state) {
         engine.Frame(1.f / 60.f);
 }
 BENCHMARK(BM_FrameWithInactiveUnstarted)->ArgName("inactive")->Arg(0)->Arg(300);
+
+// The same with N objects that started and were then switched off (a pool's returned shots,
+// hats taken off): out of the frame walk, they cost nothing per frame either.
+void BM_FrameWithSwitchedOff(benchmark::State& state) {
+    engine::Engine engine;
+    testsupport::BuildBusyScene(engine.scene(), 1000);
+    std::vector<engine::SceneObject*> off;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        engine::SceneObject& o = engine.scene().CreateObject("returned");
+        o.AddComponent<Idle>();
+        o.AddComponent<Idle>();
+        off.push_back(&o);
+    }
+    engine.Frame(1.f / 60.f);
+    for (engine::SceneObject* o : off)
+        o->SetActive(false);
+    engine.Frame(1.f / 60.f);
+    for (auto _ : state)
+        engine.Frame(1.f / 60.f);
+}
+BENCHMARK(BM_FrameWithSwitchedOff)->ArgName("off")->Arg(0)->Arg(300);
+
+// A label kept over a moving point, four boxes deep under a canvas with other widgets around
+// it: the boxes and the canvas above are kept, not searched for through the parents' components.
+void BM_LabelFollowsAPoint(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.scene();
+    engine::SceneObject* at = &scene.CreateObject("canvas");
+    at->AddComponent<engine::Canvas>();
+    for (int i = 0; i < 4; ++i) {
+        at = &scene.CreateObject("box", at);
+        at->AddComponent<testsupport::Spinner>();
+        at->AddComponent<testsupport::Drifter>();
+        at->AddComponent<engine::UiRect>().Stretch();
+    }
+    auto& label = scene.CreateObject("label", at).AddComponent<engine::UiRect>();
+    float x = 0.f;
+    for (auto _ : state) {
+        x = x > 700.f ? 0.f : x + 1.f;
+        label.SetScreenPosition({x, 300.f});
+        benchmark::DoNotOptimize(label.anchoredPosition);
+    }
+}
+BENCHMARK(BM_LabelFollowsAPoint);
+
+// An object six parents deep turned toward a moving point each frame, as the armed enemies
+// are: the parents' world rotation is kept, and the object's own turn keeps its position.
+void BM_TurnUnderDeepParents(benchmark::State& state) {
+    engine::Engine engine;
+    engine::SceneObject* at = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        at = &engine.scene().CreateObject("parent", at);
+        at->transform().SetLocalPosition({1.f, 0.f, 2.f});
+        at->transform().SetLocalEulerAngles({0.f, 15.f * static_cast<float>(i), 0.f});
+    }
+    engine::Transform& turned = engine.scene().CreateObject("turned", at).transform();
+    float z = 0.f;
+    for (auto _ : state) {
+        z += 0.01f;
+        turned.LookAt({3.f, 1.f, z});
+        benchmark::DoNotOptimize(turned.position());
+    }
+}
+BENCHMARK(BM_TurnUnderDeepParents);
 
 }  // namespace

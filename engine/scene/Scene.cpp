@@ -167,10 +167,13 @@ void Scene::UpdateLiveState(Component& c) {
         c.live_ = true;
         if (!c.started_)
             QueueStart(c);
+        else
+            WalkLive(c);
         c.OnActivate();
     } else if (!shouldLive && c.live_) {
         c.live_ = false;
         DropStart(c);
+        WalkDead(c);
         c.OnDeactivate();
     }
 }
@@ -242,6 +245,7 @@ void Scene::Silence(Component& c) {
     if (c.live_) {
         c.live_ = false;
         DropStart(c);
+        WalkDead(c);
         c.OnDeactivate();
     }
     if (c.created_)
@@ -334,8 +338,8 @@ void Scene::FlushDestroyed() {
         // going costs no walk of the whole scene.
         if (!walkDirty_) {
             const auto gone = [](const Component* c) { return c->destroyed_; };
-            std::erase_if(frameWalk_, gone);
-            std::erase_if(stepWalk_, gone);
+            std::erase_if(frameWalk_.items, gone);
+            std::erase_if(stepWalk_.items, gone);
         }
         index_.DropDestroyed();
         for (Component* c : pendingFreeComponents_) {
@@ -593,27 +597,67 @@ void Scene::WalkMoved(SceneObject& top) {
 }
 
 void Scene::RebuildWalkList() {
-    frameWalk_.clear();
-    stepWalk_.clear();
+    frameWalk_.items.clear();
+    stepWalk_.items.clear();
     ++walkVersion_;
     uint64_t index = 0;
     Walk(true, [&](SceneObject* o) {
         for (auto& c : o->components_) {
             c->walkIndex_ = ++index << kNumberShift;
             c->walkVersion_ = walkVersion_;
-            // Only started components can get these hooks; a start marks the walk dirty, so
-            // it joins before its first frame. Unstarted ones (a pool's unused copies) cost
-            // nothing here.
-            if (!c->started_)
+            // Only started, live components get these hooks; a start marks the walk dirty or
+            // joins it, and so does coming to life, so it is in before its next frame.
+            if (!c->started_ || !c->live_)
                 continue;
             if (c->usesFrame_)
-                frameWalk_.push_back(c.get());
+                frameWalk_.items.push_back(c.get());
             if (c->usesPhysicsStep_)
-                stepWalk_.push_back(c.get());
+                stepWalk_.items.push_back(c.get());
         }
         return true;
     });
     walkDirty_ = false;
+}
+
+void Scene::WalkList::Join(Component& c) {
+    const auto it = std::lower_bound(
+        items.begin(), items.end(), c.walkIndex_,
+        [](const Component* listed, uint64_t index) { return listed->walkIndex_ < index; });
+    if (it != items.end() && *it == &c)
+        return;
+    items.insert(it, &c);
+    if (walking && c.walkIndex_ <= passed)
+        ++next;
+}
+
+void Scene::WalkList::Leave(Component& c) {
+    const auto it = std::lower_bound(
+        items.begin(), items.end(), c.walkIndex_,
+        [](const Component* listed, uint64_t index) { return listed->walkIndex_ < index; });
+    if (it == items.end() || *it != &c)
+        return;
+    items.erase(it);
+    if (walking && c.walkIndex_ <= passed)
+        --next;
+}
+
+void Scene::WalkLive(Component& c) {
+    // Started components always carry a current walk number (a rebuild numbers every one),
+    // and the lists stay ordered by them even while waiting to be built again: joining then
+    // puts it where the old walk had it, as the walk under way would meet it.
+    if (c.usesFrame_)
+        frameWalk_.Join(c);
+    if (c.usesPhysicsStep_)
+        stepWalk_.Join(c);
+}
+
+void Scene::WalkDead(Component& c) {
+    if (!c.started_)
+        return;
+    if (c.usesFrame_)
+        frameWalk_.Leave(c);
+    if (c.usesPhysicsStep_)
+        stepWalk_.Leave(c);
 }
 
 void Scene::JoinWalk(Component& c) {
@@ -621,16 +665,7 @@ void Scene::JoinWalk(Component& c) {
         return;
     // The walk is current, so every listed component's place is known: put the newly started
     // one where a rebuild would, by its place in hierarchy order.
-    const auto join = [&c](std::vector<Component*>& list) {
-        const auto at = std::lower_bound(
-            list.begin(), list.end(), c.walkIndex_,
-            [](const Component* listed, uint64_t index) { return listed->walkIndex_ < index; });
-        list.insert(at, &c);
-    };
-    if (c.usesFrame_)
-        join(frameWalk_);
-    if (c.usesPhysicsStep_)
-        join(stepWalk_);
+    WalkLive(c);
 }
 
 void Scene::StartPending() {
@@ -682,33 +717,43 @@ void Scene::RunFrame() {
     if (walkDirty_)
         RebuildWalkList();
     WalkScope walk(*this);
+    WalkList& list = frameWalk_;
     bool dropped = false;
-    for (size_t i = 0; i < frameWalk_.size(); ++i) {
-        Component* c = frameWalk_[i];
-        // live_ says what isActiveAndEnabled() would, from the component alone: a pool's idle
-        // copies cost no look at their objects.
-        if (c->usesFrame_ && c->started_ && c->live_)
+    list.walking = true;
+    list.passed = 0;
+    for (list.next = 0; list.next < list.items.size();) {
+        Component* c = list.items[list.next++];
+        list.passed = c->walkIndex_;
+        // Listed means live; live_ is looked at again so that nothing a hook did to the lists
+        // can ever bring a hook to a switched-off component.
+        if (c->usesFrame_ && c->live_)
             c->OnFrame();
         dropped = dropped || !c->usesFrame_;
     }
+    list.walking = false;
     // A component found not to have the hook leaves the list, as a rebuild would leave it out.
     if (dropped)
-        std::erase_if(frameWalk_, [](const Component* c) { return !c->usesFrame_; });
+        std::erase_if(list.items, [](const Component* c) { return !c->usesFrame_; });
 }
 
 void Scene::RunPhysicsStep() {
     if (walkDirty_)
         RebuildWalkList();
     WalkScope walk(*this);
+    WalkList& list = stepWalk_;
     bool dropped = false;
-    for (size_t i = 0; i < stepWalk_.size(); ++i) {
-        Component* c = stepWalk_[i];
-        if (c->usesPhysicsStep_ && c->started_ && c->live_)
+    list.walking = true;
+    list.passed = 0;
+    for (list.next = 0; list.next < list.items.size();) {
+        Component* c = list.items[list.next++];
+        list.passed = c->walkIndex_;
+        if (c->usesPhysicsStep_ && c->live_)
             c->OnPhysicsStep();
         dropped = dropped || !c->usesPhysicsStep_;
     }
+    list.walking = false;
     if (dropped)
-        std::erase_if(stepWalk_, [](const Component* c) { return !c->usesPhysicsStep_; });
+        std::erase_if(list.items, [](const Component* c) { return !c->usesPhysicsStep_; });
 }
 
 }  // namespace engine

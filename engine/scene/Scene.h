@@ -188,13 +188,28 @@ class Scene {
     std::vector<SceneObject*> roots_;
     // Filled as the tree changes; extended by the first lookup of a component type.
     mutable detail::LookupIndex index_{*this};
-    // Started components that may use OnFrame and OnPhysicsStep, in hierarchy order. Every
-    // component carries a walk number that orders it; starts and frees keep the lists in
+    // Started, live components that may use OnFrame or OnPhysicsStep, in hierarchy order, so
+    // a pool's idle copies and switched-off parts cost nothing per frame. Every component
+    // carries a walk number that orders it; starts, activations and frees keep the lists in
     // order, and a new component or a fresh copy moved into place is numbered between its
     // neighbours. Any other change of order (or any change while components are being
     // started) builds them again from a walk.
-    std::vector<Component*> frameWalk_;
-    std::vector<Component*> stepWalk_;
+    struct WalkList {
+        std::vector<Component*> items;
+        // While the list is walked: the walk number of the component whose hook runs (or ran
+        // last), and the place of the next one. Those numbered up to `passed` lie before
+        // `next`: one that joins there waits for the next frame, as the walk is past it.
+        uint64_t passed = 0;
+        size_t next = 0;
+        bool walking = false;
+        void Join(Component& c);
+        void Leave(Component& c);
+    };
+    // Into or out of the walks, as the component comes to life or stops.
+    void WalkLive(Component& c);
+    void WalkDead(Component& c);
+    WalkList frameWalk_;
+    WalkList stepWalk_;
     bool walkDirty_ = false;
     bool startPassing_ = false;
     uint64_t treeVersion_ = 0;

@@ -19,16 +19,19 @@ class LookupIndex;
 
 // dynamic_cast<T*>(c) for a component, remembered by its concrete type: whether the cast goes
 // through depends on nothing else, and a cast that fails compares type names along the way.
-// A few entries per T, each replaced when another concrete type lands on it.
+// A few dozen entries per T, each replaced when another concrete type lands on it. The type
+// records sit next to each other 16 or 24 bytes apart; a prime count of entries spreads such
+// runs over all of them.
 template <class T>
 T* CastTo(Component* c) {
     struct Seen {
         const std::type_info* type = nullptr;
         bool is = false;
     };
-    thread_local Seen seen[8];
+    constexpr uintptr_t kEntries = 31;
+    thread_local Seen seen[kEntries];
     const std::type_info* type = &typeid(*c);
-    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) >> 4) & 7];
+    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) >> 3) % kEntries];
     if (s.type != type) {
         s.type = type;
         s.is = dynamic_cast<T*>(c) != nullptr;

@@ -211,6 +211,63 @@ TEST_F(SceneLifecycle, ComponentsAddedMidTreeTakeTheirHierarchyPlace) {
                            "b:Frame", "d:Frame", "e:Frame", "f:Frame", "c:Frame"}));
 }
 
+// A hook that switches components off and on mid-walk: one ahead of the walk runs in this
+// frame only if it is on when its turn comes, one the walk has passed waits for the next frame,
+// and none runs twice.
+TEST(SceneFrameWalk, ComponentsSwitchedDuringTheWalkRunOnlyIfTheWalkHasNotPassedThem) {
+    struct Switch {
+        int target;  // 0..3 for a..d
+        bool on;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> off;  // switched off before the frame
+        int actor;
+        std::vector<Switch> switches;
+        Lines frames;
+    };
+    const Case cases[] = {
+        {"b turns c off", {}, 1, {{2, false}}, {"a", "b", "d"}},
+        {"b turns c on", {2}, 1, {{2, true}}, {"a", "b", "c", "d"}},
+        {"c turns b on", {1}, 2, {{1, true}}, {"a", "c", "d"}},
+        {"b turns itself off and on", {}, 1, {{1, false}, {1, true}}, {"a", "b", "c", "d"}},
+        {"b turns itself off and a on", {0}, 1, {{1, false}, {0, true}}, {"b", "c", "d"}},
+        {"b turns itself off and c on", {2}, 1, {{1, false}, {2, true}}, {"a", "b", "c", "d"}},
+        {"d turns a off and on", {}, 3, {{0, false}, {0, true}}, {"a", "b", "c", "d"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<std::string> journal;
+        Engine engine;
+        Recorder* r[4];
+        const char* names[] = {"a", "b", "c", "d"};
+        SceneObject& top = engine.scene().CreateObject("top");
+        for (int i = 0; i < 4; ++i) {
+            // Nested, so the walk numbers come from parents and siblings alike.
+            SceneObject& o = i == 0 ? top
+                                    : engine.scene().CreateObject(
+                                          names[i], i == 2 ? &top : &r[i - 1]->gameObject());
+            r[i] = &o.AddComponent<Recorder>(journal, names[i]);
+        }
+        engine.Frame(kDt);
+        for (int i : k.off)
+            r[i]->SetEnabled(false);
+        r[k.actor]->onFrame = [&](Recorder& self) {
+            self.onFrame = nullptr;
+            for (const Switch& s : k.switches)
+                r[s.target]->SetEnabled(s.on);
+        };
+        journal.clear();
+        engine.Frame(kDt);
+        Lines frames;
+        for (const std::string& line : journal) {
+            if (line.ends_with(":Frame"))
+                frames.push_back(line.substr(0, line.size() - 6));
+        }
+        EXPECT_EQ(frames, k.frames);
+    }
+}
+
 TEST_F(SceneLifecycle, DestroyingOneComponentKeepsTheRest) {
     SceneObject& a = scene.CreateObject("a");
     auto& first = a.AddComponent<Recorder>(journal, "first");
