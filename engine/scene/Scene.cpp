@@ -226,6 +226,7 @@ void Scene::Destroy(Component* component) {
 
 void Scene::MarkDestroyed(Component& c) {
     c.destroyed_ = true;
+    ++treeVersion_;
     WalkScope walk(*this);
     Silence(c);
 }
@@ -293,6 +294,7 @@ void Scene::MarkDestroyed(SceneObject& object) {
         }
     };
     Mark::Go(object);
+    ++treeVersion_;
     struct Notify {
         static void Go(Scene& scene, SceneObject& o) {
             for (size_t i = 0; i < o.components_.size(); ++i)

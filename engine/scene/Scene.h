@@ -72,10 +72,11 @@ class Scene {
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
     const std::vector<SceneObject*>& roots() const { return roots_; }
-    // Changes whenever an object is made, freed, moved in the tree or retagged, and whenever
-    // a component is added: a list gathered by a lookup with inactive objects included stays
-    // as the lookup would give it while this stays the same (filter it by activeInHierarchy
-    // for the active-only form).
+    // Changes whenever an object is made, destroyed, freed, moved in the tree or retagged, and
+    // whenever a component is added or destroyed: a list gathered by a lookup with inactive
+    // objects included stays as the lookup would give it while this stays the same (filter it
+    // by activeInHierarchy for the active-only form), and no object or component found stops
+    // being found.
     uint64_t treeVersion() const { return treeVersion_; }
     size_t objectCount() const { return liveObjects_; }
     Timers& timers() { return timers_; }

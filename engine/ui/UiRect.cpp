@@ -1,5 +1,6 @@
 #include "engine/ui/UiRect.h"
 
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -30,29 +31,19 @@ Rect UiRect::LayoutIn(Rect parent) const {
 
 void UiRect::FindAbove() const {
     const uint64_t version = scene().treeVersion();
-    if (found_ && foundAt_ == version && (!hasUp_ || up_) && (!hasCanvas_ || canvas_))
+    if (found_ && foundAt_ == version)
         return;
-    const UiRect* up = nullptr;
-    for (SceneObject* o = gameObject().parent(); o != nullptr && up == nullptr; o = o->parent())
-        up = o->GetComponent<UiRect>();
-    Canvas* c = gameObject().GetComponentInParent<Canvas>();
-    up_ = Ref<UiRect>(const_cast<UiRect*>(up));
-    canvas_ = Ref<Canvas>(c);
-    hasUp_ = up != nullptr;
-    hasCanvas_ = c != nullptr;
+    up_ = nullptr;
+    for (SceneObject* o = gameObject().parent(); o != nullptr && up_ == nullptr; o = o->parent())
+        up_ = o->GetComponent<UiRect>();
+    canvas_ = gameObject().GetComponentInParent<Canvas>();
     found_ = true;
     foundAt_ = version;
 }
 
-const UiRect* UiRect::Up() const {
-    FindAbove();
-    return up_.get();
-}
-
 Rect UiRect::ParentReferenceRect() const {
-    if (const UiRect* up = Up())
-        return up->ReferenceRect();
-    return Canvas::ReferenceArea();
+    FindAbove();
+    return up_ != nullptr ? up_->ReferenceRect() : Canvas::ReferenceArea();
 }
 
 Rect UiRect::ScreenRect() const {
@@ -76,7 +67,7 @@ void UiRect::SetScreenPosition(Vector2 screen) {
 
 Canvas* UiRect::canvas() const {
     FindAbove();
-    return canvas_.get();
+    return canvas_;
 }
 
 }  // namespace engine

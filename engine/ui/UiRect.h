@@ -3,7 +3,6 @@
 #include "engine/draw/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
 
 namespace engine {
 
@@ -44,15 +43,12 @@ class UiRect final : public Component {
   private:
     Rect ParentReferenceRect() const;
     // The nearest UiRect above and the canvas on or above this object, searched for through
-    // the ancestors' components only when the scene's tree version has moved (it moves with
-    // every change of parents and every component added) or a kept one has been destroyed.
-    const UiRect* Up() const;
+    // the ancestors' components only when the scene's tree version has moved since: it moves
+    // with every change of parents and every component added or destroyed.
     void FindAbove() const;
 
-    mutable Ref<UiRect> up_;
-    mutable Ref<Canvas> canvas_;
-    mutable bool hasUp_ = false;
-    mutable bool hasCanvas_ = false;
+    mutable const UiRect* up_ = nullptr;
+    mutable Canvas* canvas_ = nullptr;
     mutable bool found_ = false;
     mutable uint64_t foundAt_ = 0;
 };

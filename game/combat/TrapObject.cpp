@@ -56,9 +56,12 @@ void TrapObject::OnStart() {
 }
 
 void TrapObject::OnFrame() {
+    // Its own state first: between shots there is nothing to look up.
+    if (!IsAlive || OneTime)
+        return;
     const UiManager* ui = UiManager::instance.get();
     const engine::SceneObject* runner = Player.get();
-    if (ui == nullptr || !ui->Play || runner == nullptr || !IsAlive || OneTime)
+    if (ui == nullptr || !ui->Play || runner == nullptr)
         return;
     if (engine::Distance(transform().position(), runner->transform().position()) >= kRange)
         return;

@@ -269,6 +269,11 @@ TEST_F(SceneTree, WorldPositionFollowsEveryChangeAboveIt) {
         EXPECT_TRUE(kept.x == turned.x && kept.y == turned.y && kept.z == turned.z &&
                     kept.w == turned.w);
         Transform::Positions many;
+        // A cousin read first shares all of t's chain above its parent.
+        if (Transform* above = t.parent()->parent()) {
+            SceneObject& uncle = scene.CreateObject("uncle", &above->gameObject());
+            (void)many(scene.CreateObject("cousin", &uncle).transform());
+        }
         (void)many(mate);
         const Vector3 read = many(t);
         EXPECT_EQ(read.x, fresh.x);
