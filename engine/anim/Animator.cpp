@@ -205,6 +205,8 @@ void Animator::Bind() {
         pose_[i] = targets_.rest(i);
     fadeFrom_ = pose_;
     blendScratch_ = pose_;
+    restIn_ = nullptr;
+    scratchRestIn_ = nullptr;
     bound_ = true;
 }
 
@@ -262,7 +264,13 @@ void Animator::Advance(float dt) {
     if (held_ && targets_.InPlace(gameObject()))
         return;
     SamplePose();
-    const bool allThere = targets_.Write(gameObject(), pose_.data());
+    const AnimatorState& sampled = controller_->states()[static_cast<size_t>(state_)];
+    const bool allThere = targets_.Write(gameObject(), pose_.data(),
+                                         steady_ ? sampled.motion.steadyParts.data() : nullptr);
+    if (!allThere) {
+        restIn_ = nullptr;
+        scratchRestIn_ = nullptr;
+    }
     // Past its end a state that does not loop holds its last pose, and unless a parameter
     // blends it, every later sample gives the same values (a fallen figure lies still).
     const AnimatorState& now = controller_->states()[static_cast<size_t>(state_)];
@@ -391,9 +399,13 @@ void Animator::SamplePose() {
     const double passes = state.loop ? time_ - std::floor(time_) : std::min(time_, 1.0);
     const auto at = static_cast<float>(passes);
     const size_t n = pose_.size();
-    if (!state.motion.keysEveryPart) {
-        for (size_t i = 0; i < n; ++i)
+    // Until a mix below says otherwise; restIn_ is left alone by nothing but unmixed updates
+    // of this motion.
+    steady_ = restIn_ == &state.motion;
+    if (restIn_ != &state.motion) {
+        for (uint16_t i : state.motion.restParts)
             pose_[i] = targets_.rest(i);
+        restIn_ = &state.motion;
     }
     if (const AnimationClip* clip = state.motion.clip.get()) {
         detail::SampleClip(*clip, state.motion.trackBindings, at * clip->duration(), pose_.data());
@@ -402,12 +414,15 @@ void Animator::SamplePose() {
         const float w = BlendWeight(state);
         const AnimationClip* clip = state.blendMotion.clip.get();
         if (w > 0 && clip != nullptr) {
-            if (!state.blendMotion.keysEveryPart) {
-                for (size_t i = 0; i < n; ++i)
+            if (scratchRestIn_ != &state.blendMotion) {
+                for (uint16_t i : state.blendMotion.restParts)
                     blendScratch_[i] = targets_.rest(i);
+                scratchRestIn_ = &state.blendMotion;
             }
             detail::SampleClip(*clip, state.blendMotion.trackBindings, at * clip->duration(),
                                blendScratch_.data());
+            restIn_ = nullptr;
+            steady_ = false;
             for (size_t i = 0; i < n; ++i) {
                 pose_[i].rotation =
                     detail::ArcBlend(pose_[i].rotation, blendScratch_[i].rotation, w);
@@ -421,6 +436,8 @@ void Animator::SamplePose() {
             fading_ = false;
             return;
         }
+        restIn_ = nullptr;
+        steady_ = false;
         for (size_t i = 0; i < n; ++i) {
             pose_[i].rotation = detail::ArcBlend(fadeFrom_[i].rotation, pose_[i].rotation, w);
             pose_[i].position = LerpUnclamped(fadeFrom_[i].position, pose_[i].position, w);

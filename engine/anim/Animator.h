@@ -140,6 +140,14 @@ class Animator final : public Component {
     std::vector<detail::PoseValue> pose_;
     std::vector<detail::PoseValue> fadeFrom_;
     std::vector<detail::PoseValue> blendScratch_;
+    // The motion whose rest parts pose_ (blendScratch_) still holds at rest since it laid
+    // them, so they need not be laid again each update. Forgotten when a blend or a fade
+    // mixes into the pose, when a part is looked for (its rest may be new), and on binding.
+    const AnimatorMotion* restIn_ = nullptr;
+    const AnimatorMotion* scratchRestIn_ = nullptr;
+    // The last SamplePose gave the current motion's steady parts what the Write before it did:
+    // the same motion, unmixed, both times.
+    bool steady_ = false;
     // Heap cells so that a handler registering another while it runs moves nothing.
     std::vector<std::unique_ptr<Handler>> handlers_;
     int dispatching_ = 0;

@@ -30,9 +30,12 @@ struct AnimatorMotion {
     // Seconds one pass takes: the clip's length, at least a millisecond so that time always
     // moves on, and one second without a clip.
     float duration = 1;
-    // Every channel of every part the controller moves is keyed here, so nothing is left at
-    // rest and the rest pose need not be laid down first.
-    bool keysEveryPart = false;
+    // The parts with a channel the controller moves that this clip leaves alone (every part,
+    // without a clip): while the motion plays, those are put back to their rest placement.
+    std::vector<uint16_t> restParts;
+    // Per part, 1 where every channel the controller moves is left at rest or keyed at one
+    // value throughout: played unmixed, the motion gives that part the same pose each update.
+    std::vector<uint8_t> steadyParts;
 };
 
 // An operation called by name when the state's normalised time passes `time` (0..1).

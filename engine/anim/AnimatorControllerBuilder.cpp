@@ -38,22 +38,34 @@ AnimatorMotion MakeMotion(std::shared_ptr<const AnimationClip> clip,
     return motion;
 }
 
-bool KeysEveryPart(const AnimatorMotion& motion, const std::vector<detail::PartBinding>& parts) {
-    if (motion.clip == nullptr)
-        return parts.empty();
+// Fills in which parts the motion leaves at rest and which it gives the same pose throughout.
+void PlanParts(AnimatorMotion& motion, const std::vector<detail::PartBinding>& parts) {
+    // The channels some track keys, and those it keys with values that change over the clip.
     std::vector<detail::PartBinding> keyed(parts.size());
-    const auto& tracks = motion.clip->tracks();
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        detail::PartBinding& k = keyed[motion.trackBindings[i]];
-        k.rotation = k.rotation || !tracks[i].rotations.empty();
-        k.position = k.position || !tracks[i].positions.empty();
-    }
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (keyed[i].rotation != parts[i].rotation || keyed[i].position != parts[i].position) {
-            return false;
+    std::vector<detail::PartBinding> moving(parts.size());
+    if (motion.clip != nullptr) {
+        const bool sane = motion.clip->duration() <= detail::TrackSampler::kFixedRange;
+        const auto& samplers = motion.clip->samplers();
+        for (size_t i = 0; i < samplers.size(); ++i) {
+            const detail::TrackSampler& s = samplers[i];
+            const size_t part = motion.trackBindings[i];
+            keyed[part].rotation = keyed[part].rotation || s.hasRotation();
+            keyed[part].position = keyed[part].position || s.hasPosition();
+            moving[part].rotation =
+                moving[part].rotation || (s.hasRotation() && !(sane && s.rotationFixed()));
+            moving[part].position =
+                moving[part].position || (s.hasPosition() && !(sane && s.positionFixed()));
         }
     }
-    return true;
+    motion.restParts.clear();
+    motion.steadyParts.assign(parts.size(), 0);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const detail::PartBinding& p = parts[i];
+        if (keyed[i].rotation != p.rotation || keyed[i].position != p.position)
+            motion.restParts.push_back(static_cast<uint16_t>(i));
+        const bool moves = (p.rotation && moving[i].rotation) || (p.position && moving[i].position);
+        motion.steadyParts[i] = moves ? 0 : 1;
+    }
 }
 
 }  // namespace
@@ -299,8 +311,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
     }
     // Only now is the table of parts complete.
     for (AnimatorState& state : c.states_) {
-        state.motion.keysEveryPart = KeysEveryPart(state.motion, c.bindings_);
-        state.blendMotion.keysEveryPart = KeysEveryPart(state.blendMotion, c.bindings_);
+        PlanParts(state.motion, c.bindings_);
+        PlanParts(state.blendMotion, c.bindings_);
     }
     if (c.states_.empty()) {
         Problem("has no states; its animators stand still");

@@ -86,7 +86,7 @@ void PoseTargets::Resolve(SceneObject& root) {
     }
 }
 
-bool PoseTargets::Write(SceneObject& root, const PoseValue* pose) {
+bool PoseTargets::Write(SceneObject& root, const PoseValue* pose, const uint8_t* steady) {
     bool allThere = true;
     Look(root);
     for (size_t i = 0; i < targets_.size(); ++i) {
@@ -96,6 +96,9 @@ bool PoseTargets::Write(SceneObject& root, const PoseValue* pose) {
             allThere = false;
             if ((object = Find(root, i)) == nullptr)
                 continue;
+        } else if (steady != nullptr && steady[i] != 0 &&
+                   object->transform().changeStamp() == target.written) {
+            continue;
         }
         Transform& t = object->transform();
         if (target.rotation)

@@ -52,7 +52,9 @@ class PoseTargets {
     // Finds what is missing; then rest() holds for every part that exists.
     void Resolve(SceneObject& root);
     // False if a part had to be looked for (and so took a new rest placement) on the way.
-    bool Write(SceneObject& root, const PoseValue* pose);
+    // `steady` (or null) marks the parts whose pose is the one the last Write gave them: those
+    // still in place are left alone.
+    bool Write(SceneObject& root, const PoseValue* pose, const uint8_t* steady = nullptr);
     // Every part is there and none has been moved, turned or reparented since the last Write:
     // writing the same pose again would change nothing.
     bool InPlace(const SceneObject& root);

@@ -1,6 +1,7 @@
 #include "engine/anim/detail/TrackSampler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/AnimationTrack.h"
 
@@ -26,7 +27,35 @@ float InverseLength(const Key& a, const Key& b) {
     return length > 0 ? 1.0f / length : 0.0f;
 }
 
+bool IsZero(Quaternion q) {
+    return SameBits(q, Quaternion{0, 0, 0, 0});
+}
+bool IsZero(Vector3 v) {
+    return SameBits(v, Vector3{0, 0, 0});
+}
+
 }  // namespace
+
+// Every span starts from the same value and goes nowhere (a difference of +0 everywhere), and
+// its start and inverse length are finite, the start within kFixedRange. For a time within
+// kFixedRange the fraction t of the span is then in 0..1 or a signed zero, never a NaN, and
+// from + delta * t differs from from + delta * 1 only through the sign of a zero product: for
+// a position only at t = -0, for a rotation only where the arc-corrected time comes out -0 or
+// below, which for t above zero it never does (the correction is under a tenth of t). So the
+// three samples below stand for every such time.
+template <class Spans>
+bool TrackSampler::Fixed(const Spans& spans) {
+    if (spans.empty())
+        return false;
+    for (const auto& s : spans) {
+        if (!SameBits(s.from, spans.front().from) || !IsZero(s.delta) ||
+            !(std::abs(s.start) <= kFixedRange) || !std::isfinite(s.inverseLength)) {
+            return false;
+        }
+    }
+    const auto& s = spans.front();
+    return SameBits(Blend(s, 0.0f), Blend(s, -0.0f)) && SameBits(Blend(s, 0.0f), Blend(s, 1.0f));
+}
 
 TrackSampler::TrackSampler(const Track& track) {
     const auto& r = track.rotations;
@@ -55,6 +84,12 @@ TrackSampler::TrackSampler(const Track& track) {
         positions_.push_back({p[i].position, p[next].position - p[i].position, p[i].time,
                               InverseLength(p[i], p[next])});
     }
+    rotationFixed_ = Fixed(rotations_);
+    if (rotationFixed_)
+        fixedRotation_ = Blend(rotations_.front(), 1.0f);
+    positionFixed_ = Fixed(positions_);
+    if (positionFixed_)
+        fixedPosition_ = Blend(positions_.front(), 1.0f);
 }
 
 }  // namespace engine::detail

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <cmath>
+#include <cstddef>
+
 #include "engine/anim/detail/PoseMath.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -23,19 +26,22 @@ class TrackSampler {
 
     bool hasRotation() const { return !rotations_.empty(); }
     bool hasPosition() const { return !positions_.empty(); }
+    // Keyed at one value throughout (see Fixed).
+    bool rotationFixed() const { return rotationFixed_; }
+    bool positionFixed() const { return positionFixed_; }
     // Before the first key the first value, after the last the last one. Inline: they are
     // the innermost loop of every animator.
     Quaternion Rotation(float time) const {
+        if (rotationFixed_ && std::abs(time) <= kFixedRange)
+            return fixedRotation_;
         const RotationSpan& s = rotations_[Span(rotationTimes_, time)];
-        const float t = Clamp01((time - s.start) * s.inverseLength);
-        const float u = ArcTime(t, {s.ka, s.kb});
-        return NormalizeNear({s.from.x + s.delta.x * u, s.from.y + s.delta.y * u,
-                              s.from.z + s.delta.z * u, s.from.w + s.delta.w * u},
-                             s.from);
+        return Blend(s, Clamp01((time - s.start) * s.inverseLength));
     }
     Vector3 Position(float time) const {
+        if (positionFixed_ && std::abs(time) <= kFixedRange)
+            return fixedPosition_;
         const PositionSpan& s = positions_[Span(positionTimes_, time)];
-        return s.from + s.delta * Clamp01((time - s.start) * s.inverseLength);
+        return Blend(s, Clamp01((time - s.start) * s.inverseLength));
     }
 
   private:
@@ -60,6 +66,16 @@ class TrackSampler {
             i += k <= t ? 1 : 0;
         return i;
     }
+    // t is the fraction of the span, 0..1 (or a NaN).
+    static Quaternion Blend(const RotationSpan& s, float t) {
+        const float u = ArcTime(t, {s.ka, s.kb});
+        return NormalizeNear({s.from.x + s.delta.x * u, s.from.y + s.delta.y * u,
+                              s.from.z + s.delta.z * u, s.from.w + s.delta.w * u},
+                             s.from);
+    }
+    static Vector3 Blend(const PositionSpan& s, float t) { return s.from + s.delta * t; }
+    template <class Spans>
+    static bool Fixed(const Spans& spans);
 
     // The times of the keys between the first and the last: the number of them at or before
     // a time is the index of the pair it falls in.
@@ -67,6 +83,18 @@ class TrackSampler {
     std::vector<RotationSpan> rotations_;
     std::vector<float> positionTimes_;
     std::vector<PositionSpan> positions_;
+    // A channel whose keys are all one value samples to the same bits at every time of sane
+    // size (see Fixed), so that value is worked out once: a held head, a shoulder that only
+    // turns. A NaN, infinite or absurd time still takes the long way, which may answer
+    // differently.
+  public:
+    static constexpr float kFixedRange = 1e30f;
+
+  private:
+    bool rotationFixed_ = false;
+    bool positionFixed_ = false;
+    Quaternion fixedRotation_;
+    Vector3 fixedPosition_;
 };
 
 }  // namespace engine::detail

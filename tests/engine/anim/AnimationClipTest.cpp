@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/services/Log.h"
 
@@ -43,6 +45,51 @@ TEST(AnimationClip, ASingleKeyHoldsEverywhereAndKeysTurnTheShortWay) {
         EXPECT_TRUE(SameRotation(clip.samplers()[0].Rotation(t), Quaternion::Euler(0, 30, 0)));
     }
     EXPECT_TRUE(SameRotation(clip.samplers()[1].Rotation(0.5f), Quaternion::Euler(5, 0, 0)));
+}
+
+// A channel held at one value is sampled once, not at each time; what it answers must be
+// the very bits the keys would give the long way. Each case is held over its first span and
+// compared with the same span followed by a key elsewhere, which is sampled the long way.
+TEST(AnimationClip, AHeldChannelSamplesToTheSameBitsAsTheLongWay) {
+    const Quaternion turn = Quaternion::Euler(-20, 0, 35);
+    const struct {
+        const char* name;
+        Quaternion rotation;
+        Vector3 position;
+        std::vector<float> keyTimes;
+        std::vector<float> times;
+    } cases[] = {
+        {"negative zeros", {-0.f, 0.f, -0.f, 1.f}, {-0.f, 0.5f, -0.f}, {0, 0.6f}, {0, 0.3f, 0.59f}},
+        {"before the first key", turn, {1, -2, 3}, {0.5f, 1.5f}, {0, 0.2f, 0.5f, 1.2f}},
+        {"three keys", turn, {-0.f, 0, 0}, {0, 0.3f, 0.6f}, {0, 0.1f, 0.3f, 0.45f}},
+        {"keys at one time",
+         Quaternion::Euler(0, 90, 0),
+         {0, 0, -0.f},
+         {0.2f, 0.2f, 0.7f},
+         {0, 0.2f, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Track held;
+        held.path = "arm";
+        for (float t : c.keyTimes) {
+            held.rotations.push_back({t, c.rotation});
+            held.positions.push_back({t, c.position});
+        }
+        Track moving = held;
+        moving.rotations.push_back({9, Quaternion::Euler(0, 0, 80)});
+        moving.positions.push_back({9, {4, 4, 4}});
+        const AnimationClip clip("c", 10, false, {held, moving});
+        for (float t : c.times) {
+            SCOPED_TRACE(t);
+            const Quaternion a = clip.samplers()[0].Rotation(t);
+            const Quaternion b = clip.samplers()[1].Rotation(t);
+            const Vector3 p = clip.samplers()[0].Position(t);
+            const Vector3 q = clip.samplers()[1].Position(t);
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+            EXPECT_EQ(std::memcmp(&p, &q, sizeof p), 0);
+        }
+    }
 }
 
 TEST(AnimationClip, PutsKeysInTimeOrderAndNormalizesRotations) {

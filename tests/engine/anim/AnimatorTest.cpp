@@ -253,6 +253,29 @@ TEST_F(AnimatorTest, PartsAStateDoesNotKeyGoBackToRest) {
     EXPECT_TRUE(ArmAt(animator.gameObject(), 7));
 }
 
+TEST_F(AnimatorTest, ALoopingStateLeavesItsSteadyPartsAloneUntilMoved) {
+    // The arm swings; the body is keyed at one height throughout.
+    Animator& animator = Figure(
+        AnimatorControllerBuilder("c")
+            .State("Walk", AnimationClip::Make(
+                               "walk", 1, true,
+                               {Track::Rotation("body/armL", {{0, {-30, 0, 0}}, {1, {30, 0, 0}}}),
+                                Track::Position("body", {{0, {0, 1, 0}}, {1, {0, 1, 0}}})}))
+            .Build());
+    SceneObject& figure = animator.gameObject();
+    Transform& body = *figure.transform().Find("body");
+    Run(0.1f, 3);
+    const uint64_t bodyStamp = body.changeStamp();
+    const uint64_t armStamp = Arm(figure).changeStamp();
+    Run(0.1f, 3);
+    EXPECT_EQ(body.changeStamp(), bodyStamp);
+    EXPECT_NE(Arm(figure).changeStamp(), armStamp);
+
+    body.SetLocalPosition({5, 5, 5});
+    Run(0.1f);
+    EXPECT_EQ(body.localPosition(), Vector3(0, 1, 0));
+}
+
 TEST_F(AnimatorTest, AFinishedStateHoldsItsEndPoseWithoutRewritingIt) {
     Animator& animator =
         Figure(AnimatorControllerBuilder("c").State("Fall", ArmSwing(0, 40)).Build());
