@@ -119,19 +119,9 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
     if (local)
         gravity = t.InverseTransformDirection(gravity);
 
-    // Everyone ages and the dead go, the last particle taking a dead one's place and being
-    // looked at there; then the rest move and fade in a loop with nothing else in it. Per
-    // particle these are the sums of Lerp(start, end, life), with its clamp and its landing
-    // exactly on the end, done once for the size and the four colour channels together.
-    float* age = b.age.data();
-    const float* lifetime = b.lifetime.data();
-    for (int i = 0; i < b.count;) {
-        age[i] += dt;
-        if (age[i] >= lifetime[i])
-            b.Remove(i);
-        else
-            ++i;
-    }
+    // Per particle these are the sums of Lerp(start, end, life), with its clamp and its landing
+    // exactly on the end, done once for the size and the four colour channels together. A
+    // dead particle's place goes to the last one, which is then looked at there.
     const Vector3 dv = gravity * dt;
     const float size0 = s.startSize;
     const float size1 = s.endSize;
@@ -139,15 +129,23 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
     const Color c0 = s.startColor;
     const Color c1 = s.endColor;
     const Color cD{c1.r - c0.r, c1.g - c0.g, c1.b - c0.b, c1.a - c0.a};
+    float* age = b.age.data();
+    const float* lifetime = b.lifetime.data();
     Vector3* velocity = b.velocity.data();
     Vector3* position = b.position.data();
     float* size = b.size.data();
     Color* color = b.color.data();
-    const int count = b.count;
-    for (int i = 0; i < count; ++i) {
-        velocity[i] += dv;
-        position[i] += velocity[i] * dt;
-        const float life = Clamp01(age[i] / lifetime[i]);
+    for (int i = 0; i < b.count;) {
+        const float a = age[i] + dt;
+        age[i] = a;
+        if (a >= lifetime[i]) {
+            b.Remove(i);
+            continue;
+        }
+        const Vector3 v = velocity[i] + dv;
+        velocity[i] = v;
+        position[i] += v * dt;
+        const float life = Clamp01(a / lifetime[i]);
         if (life == 1.0f) {
             size[i] = size1;
             color[i] = c1;
@@ -156,6 +154,7 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
             color[i] = {c0.r + cD.r * life, c0.g + cD.g * life, c0.b + cD.b * life,
                         c0.a + cD.a * life};
         }
+        ++i;
     }
 
     int born = emitter.pendingBurst_;
