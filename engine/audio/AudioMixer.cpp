@@ -26,6 +26,8 @@ const AudioMixer::Voice* AudioMixer::Find(VoiceHandle voice) const {
 }
 
 void AudioMixer::Retire(Voice& v) {
+    if (v.state != VoiceState::Free)
+        busy_.fetch_sub(1, std::memory_order_relaxed);
     v.state = VoiceState::Free;
     v.samples = nullptr;
     v.length = 0;
@@ -63,6 +65,7 @@ VoiceHandle AudioMixer::Play(std::shared_ptr<const AudioClip> clip, VoiceParams 
         }
         Voice* pick = free != nullptr ? free : (ended != nullptr ? ended : oldest);
         Retire(*pick);
+        busy_.fetch_add(1, std::memory_order_relaxed);
         pick->samples = clip->samples().data();
         pick->length = clip->frames();
         pick->clip = std::move(clip);
@@ -210,12 +213,17 @@ void AudioMixer::Mix(float* out, int frames, int channels) {
 }
 
 void AudioMixer::Advance(long frames) {
-    if (frames <= 0)
+    if (frames <= 0 || busy_.load(std::memory_order_relaxed) == 0)
         return;
     std::lock_guard lock(mutex_);
     if (paused_)
         return;
-    for (Voice& v : voices_) {
+    int busy = busy_.load(std::memory_order_relaxed);
+    for (size_t i = 0; busy > 0 && i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (v.state == VoiceState::Free)
+            continue;
+        --busy;
         if (v.state != VoiceState::Playing)
             continue;
         const long left = v.length - v.position;
@@ -231,9 +239,16 @@ void AudioMixer::Advance(long frames) {
 }
 
 void AudioMixer::LateFrame(float /*dt*/) {
+    if (busy_.load(std::memory_order_relaxed) == 0)
+        return;
     {
         std::lock_guard lock(mutex_);
-        for (Voice& v : voices_) {
+        int busy = busy_.load(std::memory_order_relaxed);
+        for (size_t i = 0; busy > 0 && i < voices_.size(); ++i) {
+            Voice& v = voices_[i];
+            if (v.state == VoiceState::Free)
+                continue;
+            --busy;
             if (v.state == VoiceState::Ended)
                 Retire(v);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -108,6 +109,11 @@ class AudioMixer final : public EngineSystem {
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    // Voices not Free. Only the main thread frees (Retire) and takes (Play) a slot, always
+    // under the lock, so only it changes this; Mix and Advance merely end sounds. The
+    // per-frame passes stop once they have seen that many (sounds take the lowest free slots),
+    // and with none busy return before taking the lock.
+    std::atomic<int> busy_ = 0;
     uint64_t nextOrder_ = 0;
     float master_ = 1.0f;
     bool paused_ = false;
