@@ -146,4 +146,55 @@ void BM_Animators100Held(benchmark::State& state) {
 }
 BENCHMARK(BM_Animators100Held);
 
+// A guard: the root, a body, a head, two arms and a gun in the right hand.
+SceneObject& BuildGuard(Scene& scene, int index) {
+    SceneObject& root = scene.CreateObject("guard " + std::to_string(index));
+    SceneObject& body = scene.CreateObject("body", &root);
+    scene.CreateObject("head", &body);
+    scene.CreateObject("armL", &body);
+    scene.CreateObject("gun", &scene.CreateObject("armR", &body));
+    return root;
+}
+
+// Idling sways the body and turns the head; the arms, the gun and the root are moved only by
+// the aim and the fall, and the gun's grip is keyed at one place throughout the idle.
+std::shared_ptr<const AnimatorController> GuardController() {
+    auto idle = AnimationClip::Make(
+        "idle", 2.f, true,
+        {Track::Rotation("body", {{0, {0, 0, 0}}, {1, {2, 3, 0}}, {2, {0, 0, 0}}}),
+         Track::Rotation("body/head", {{0, {0, -5, 0}}, {1, {3, 4, 0}}, {2, {0, -5, 0}}}),
+         Track::Position("body/armR/gun", {{0, {0, -0.4f, 0.1f}}, {2, {0, -0.4f, 0.1f}}})});
+    auto aim = AnimationClip::Make(
+        "aim", 0.3f, false,
+        {Track::Rotation("body/armR", {{0, {0, 0, 0}}, {0.3f, {-80, 0, 0}}}),
+         Track::Rotation("body/armL", {{0, {0, 0, 0}}, {0.3f, {-70, 0, 20}}}),
+         Track::Position("body/armR/gun", {{0, {0, -0.4f, 0.1f}}, {0.3f, {0, -0.3f, 0.2f}}})});
+    auto fall = AnimationClip::Make("fall", 1.f, false,
+                                    {Track::Rotation("", {{0, {0, 0, 0}}, {1, {-88, 0, 0}}})
+                                         .WithPosition({{0, {0, 0, 0}}, {1, {0, 0.3f, 0}}})});
+    return AnimatorControllerBuilder("guard")
+        .State("Idle", idle)
+        .State("Aim", aim)
+        .State("Fall", fall)
+        .Build();
+}
+
+// A hundred guards idling, every one at its own point of the sway: two channels move, and the
+// four parts the idle leaves at rest or holds still cost no laying down or writing once placed.
+void BM_Guards100Idle(benchmark::State& state) {
+    Engine engine;
+    AnimatorSystem system(engine);
+    auto controller = GuardController();
+    for (int i = 0; i < kFigures; ++i) {
+        BuildGuard(engine.scene(), i).AddComponent<Animator>(controller);
+        system.LateFrame(kDt);
+    }
+    for (int i = 0; i < 120; ++i)
+        system.LateFrame(kDt);
+    for (auto _ : state)
+        system.LateFrame(kDt);
+    state.counters["parts"] = kFigures * 6;
+}
+BENCHMARK(BM_Guards100Idle);
+
 }  // namespace

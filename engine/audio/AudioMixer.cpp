@@ -8,6 +8,22 @@
 
 namespace engine {
 
+namespace {
+
+// The voices in use, in slot order, given how many there are: the walk stops at the last.
+template <class Voices, class F>
+void ForEachBusy(Voices& voices, int busy, F f) {
+    for (size_t i = 0; busy > 0 && i < voices.size(); ++i) {
+        auto& v = voices[i];
+        if (v.state == decltype(v.state)::Free)
+            continue;
+        --busy;
+        f(v);
+    }
+}
+
+}  // namespace
+
 AudioMixer::AudioMixer(int maxVoices) {
     assert(maxVoices > 0 && "a mixer needs at least one voice");
     voices_.resize(static_cast<size_t>(std::max(1, maxVoices)));
@@ -218,14 +234,9 @@ void AudioMixer::Advance(long frames) {
     std::lock_guard lock(mutex_);
     if (paused_)
         return;
-    int busy = busy_.load(std::memory_order_relaxed);
-    for (size_t i = 0; busy > 0 && i < voices_.size(); ++i) {
-        Voice& v = voices_[i];
-        if (v.state == VoiceState::Free)
-            continue;
-        --busy;
+    ForEachBusy(voices_, busy_.load(std::memory_order_relaxed), [frames](auto& v) {
         if (v.state != VoiceState::Playing)
-            continue;
+            return;
         const long left = v.length - v.position;
         if (frames < left) {
             v.position += static_cast<int>(frames);
@@ -235,7 +246,7 @@ void AudioMixer::Advance(long frames) {
         } else {
             v.position = static_cast<int>((frames - left) % v.length);
         }
-    }
+    });
 }
 
 void AudioMixer::LateFrame(float /*dt*/) {
@@ -243,15 +254,10 @@ void AudioMixer::LateFrame(float /*dt*/) {
         return;
     {
         std::lock_guard lock(mutex_);
-        int busy = busy_.load(std::memory_order_relaxed);
-        for (size_t i = 0; busy > 0 && i < voices_.size(); ++i) {
-            Voice& v = voices_[i];
-            if (v.state == VoiceState::Free)
-                continue;
-            --busy;
+        ForEachBusy(voices_, busy_.load(std::memory_order_relaxed), [this](auto& v) {
             if (v.state == VoiceState::Ended)
                 Retire(v);
-        }
+        });
     }
     ReleaseRetired();
 }
