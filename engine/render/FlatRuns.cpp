@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
 namespace engine {
 
@@ -172,23 +171,30 @@ std::vector<uint32_t> JoinFlatRuns(const Mesh& mesh, const std::vector<uint32_t>
     std::vector<Quad> quads(paired.size());
     for (size_t q = 0; q < paired.size(); ++q)
         quads[q] = paired[q].corners;
-    // The quads on each edge; only an edge with exactly two is crossed.
-    std::unordered_map<uint64_t, std::array<size_t, 3>> edges;
-    edges.reserve(quads.size() * 4);
+    // The quads on each edge, by edge and then in quad order; only an edge with exactly two is
+    // crossed.
+    struct Side {
+        uint64_t edge;
+        size_t quad;
+    };
+    std::vector<Side> sides;
+    sides.reserve(quads.size() * 4);
     for (size_t q = 0; q < quads.size(); ++q) {
         for (int k = 0; k < 4; ++k) {
-            auto& on = edges[EdgeKey(quads[q][static_cast<size_t>(k)],
-                                     quads[q][static_cast<size_t>((k + 1) % 4)])];
-            if (on[0] < 2)
-                on[1 + on[0]] = q;
-            on[0] = std::min<size_t>(on[0] + 1, 3);
+            sides.push_back({EdgeKey(quads[q][static_cast<size_t>(k)],
+                                     quads[q][static_cast<size_t>((k + 1) % 4)]),
+                             q});
         }
     }
+    const auto byEdge = [](const Side& a, const Side& b) { return a.edge < b.edge; };
+    std::stable_sort(sides.begin(), sides.end(), byEdge);
     const auto across = [&](size_t q, uint32_t a, uint32_t b) -> long {
-        const auto it = edges.find(EdgeKey(a, b));
-        if (it == edges.end() || it->second[0] != 2)
+        const uint64_t edge = EdgeKey(a, b);
+        const auto it = std::lower_bound(sides.begin(), sides.end(), Side{edge, 0}, byEdge);
+        if (it == sides.end() || it->edge != edge || it + 1 == sides.end() ||
+            (it + 1)->edge != edge || (it + 2 != sides.end() && (it + 2)->edge == edge))
             return -1;
-        return static_cast<long>(it->second[1] == q ? it->second[2] : it->second[1]);
+        return static_cast<long>(it->quad == q ? (it + 1)->quad : it->quad);
     };
 
     std::vector<bool> used(quads.size(), false);
