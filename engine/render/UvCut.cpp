@@ -87,12 +87,22 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
     };
     // A rectangle's band across u is cut once, and each of its periods along v from that.
     std::vector<Corner> band;
+    float bandLo = 0.0f, bandHi = 0.0f;
     const auto cutAcross = [&](const std::vector<Corner>& triangle, const UvRect& r) {
         Keep(triangle, scratch, [&](Vector2 t) { return t.x - r.uLo; });
         Keep(scratch, band, [&](Vector2 t) { return r.uHi - t.x; });
+        if (band.empty())
+            return;
+        bandLo = bandHi = band[0].texel.y;
+        for (const Corner& c : band) {
+            bandLo = std::min(bandLo, c.texel.y);
+            bandHi = std::max(bandHi, c.texel.y);
+        }
     };
     const auto cutAlong = [&](float vLo, float vHi) {
-        if (band.empty())
+        // A period the band lies wholly below, or wholly above, keeps nothing of it: the same
+        // tests the two passes make of each corner, made of the lowest and the highest.
+        if (band.empty() || bandHi - vLo < 0.0f || (bandLo - vLo >= 0.0f && vHi - bandLo < 0.0f))
             return;
         Keep(band, polygon, [&](Vector2 t) { return t.y - vLo; });
         Keep(polygon, scratch, [&](Vector2 t) { return vHi - t.y; });
