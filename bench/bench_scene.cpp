@@ -75,41 +75,38 @@ class Idle final : public engine::Component {
     long frames = 0;
 };
 
-// A frame of the same scene with N inactive objects that never started (hidden scenery, a
-// pool's unused copies): waiting for their start, they cost nothing per frame.
-void BM_FrameWithInactiveUnstarted(benchmark::State& state) {
+// Frames of the busy scene with state.range(0) more objects of two Idle components each,
+// switched off before their first frame or after it.
+void FrameWithIdleOff(benchmark::State& state, bool startedFirst) {
     engine::Engine engine;
     testsupport::BuildBusyScene(engine.scene(), 1000);
+    std::vector<engine::SceneObject*> idle;
     for (int64_t i = 0; i < state.range(0); ++i) {
-        engine::SceneObject& o = engine.scene().CreateObject("hidden");
+        engine::SceneObject& o = engine.scene().CreateObject("idle");
         o.AddComponent<Idle>();
         o.AddComponent<Idle>();
-        o.SetActive(false);
+        idle.push_back(&o);
     }
+    if (startedFirst)
+        engine.Frame(1.f / 60.f);
+    for (engine::SceneObject* o : idle)
+        o->SetActive(false);
     engine.Frame(1.f / 60.f);
     for (auto _ : state)
         engine.Frame(1.f / 60.f);
+}
+
+// A frame of the same scene with N inactive objects that never started (hidden scenery, a
+// pool's unused copies): waiting for their start, they cost nothing per frame.
+void BM_FrameWithInactiveUnstarted(benchmark::State& state) {
+    FrameWithIdleOff(state, false);
 }
 BENCHMARK(BM_FrameWithInactiveUnstarted)->ArgName("inactive")->Arg(0)->Arg(300);
 
 // The same with N objects that started and were then switched off (a pool's returned shots,
 // hats taken off): out of the frame walk, they cost nothing per frame either.
 void BM_FrameWithSwitchedOff(benchmark::State& state) {
-    engine::Engine engine;
-    testsupport::BuildBusyScene(engine.scene(), 1000);
-    std::vector<engine::SceneObject*> off;
-    for (int64_t i = 0; i < state.range(0); ++i) {
-        engine::SceneObject& o = engine.scene().CreateObject("returned");
-        o.AddComponent<Idle>();
-        o.AddComponent<Idle>();
-        off.push_back(&o);
-    }
-    engine.Frame(1.f / 60.f);
-    for (engine::SceneObject* o : off)
-        o->SetActive(false);
-    engine.Frame(1.f / 60.f);
-    for (auto _ : state)
-        engine.Frame(1.f / 60.f);
+    FrameWithIdleOff(state, true);
 }
 BENCHMARK(BM_FrameWithSwitchedOff)->ArgName("off")->Arg(0)->Arg(300);
 

@@ -715,11 +715,11 @@ void Scene::StartPending() {
     }
 }
 
-void Scene::RunFrame() {
+template <class Hook>
+void Scene::RunWalk(WalkList& list, bool Component::*uses, Hook hook) {
     if (walkDirty_)
         RebuildWalkList();
     WalkScope walk(*this);
-    WalkList& list = frameWalk_;
     bool dropped = false;
     list.walking = true;
     list.passed = 0;
@@ -728,34 +728,22 @@ void Scene::RunFrame() {
         list.passed = c->walkIndex_;
         // Listed means live; live_ is looked at again so that nothing a hook did to the lists
         // can ever bring a hook to a switched-off component.
-        if (c->usesFrame_ && c->live_)
-            c->OnFrame();
-        dropped = dropped || !c->usesFrame_;
+        if (c->*uses && c->live_)
+            hook(*c);
+        dropped = dropped || !(c->*uses);
     }
     list.walking = false;
     // A component found not to have the hook leaves the list, as a rebuild would leave it out.
     if (dropped)
-        std::erase_if(list.items, [](const Component* c) { return !c->usesFrame_; });
+        std::erase_if(list.items, [uses](const Component* c) { return !(c->*uses); });
+}
+
+void Scene::RunFrame() {
+    RunWalk(frameWalk_, &Component::usesFrame_, [](Component& c) { c.OnFrame(); });
 }
 
 void Scene::RunPhysicsStep() {
-    if (walkDirty_)
-        RebuildWalkList();
-    WalkScope walk(*this);
-    WalkList& list = stepWalk_;
-    bool dropped = false;
-    list.walking = true;
-    list.passed = 0;
-    for (list.next = 0; list.next < list.items.size();) {
-        Component* c = list.items[list.next++];
-        list.passed = c->walkIndex_;
-        if (c->usesPhysicsStep_ && c->live_)
-            c->OnPhysicsStep();
-        dropped = dropped || !c->usesPhysicsStep_;
-    }
-    list.walking = false;
-    if (dropped)
-        std::erase_if(list.items, [](const Component* c) { return !c->usesPhysicsStep_; });
+    RunWalk(stepWalk_, &Component::usesPhysicsStep_, [](Component& c) { c.OnPhysicsStep(); });
 }
 
 }  // namespace engine

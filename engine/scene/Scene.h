@@ -209,6 +209,9 @@ class Scene {
     // Into or out of the walks, as the component comes to life or stops.
     void WalkLive(Component& c);
     void WalkDead(Component& c);
+    // Calls hook on each listed component that has it (`uses`).
+    template <class Hook>
+    void RunWalk(WalkList& list, bool Component::*uses, Hook hook);
     WalkList frameWalk_;
     WalkList stepWalk_;
     bool walkDirty_ = false;
