@@ -256,10 +256,14 @@ void Animator::Advance(float dt) {
     if (fading_)
         fadeElapsed_ += static_cast<float>(std::min(step, 1e6));
 
-    const Flow flow = state.events.empty() ? Flow::Continue : FireEvents(state, prev, fresh);
+    // Events are in time order: once a state that does not loop is past the last, none is
+    // left to fire (a fallen figure lying there).
+    const bool noneLeft =
+        state.events.empty() || (!state.loop && !fresh && prev >= state.events.back().time);
+    const Flow flow = noneLeft ? Flow::Continue : FireEvents(state, prev, fresh);
     if (flow == Flow::Stop)
         return;
-    if (flow == Flow::Continue)
+    if (flow == Flow::Continue && !state.transitions.empty())
         TryTransitions(state, prev, fresh);
     if (held_ && targets_.InPlace(gameObject()))
         return;
