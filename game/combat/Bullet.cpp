@@ -1,10 +1,19 @@
 #include "game/combat/Bullet.h"
 
+#include <cstring>
+
 #include "engine/Engine.h"
 #include "game/combat/GunHolder.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 bool Bullet::HeadingFor(float y, engine::Vector3& eulerOut) {
     if (y == 0.f) {
@@ -23,18 +32,29 @@ void Bullet::OnFrame() {
     PlayerController* runner = PlayerController::instance.get();
     if (runner == nullptr)
         return;
-    const float y = runner->transform().localEulerAngles().y;
+    const engine::Quaternion turn = runner->transform().localRotation();
+    if (!seen_ || !SameBits(turn, seenTurn_)) {
+        seen_ = true;
+        seenTurn_ = turn;
+        seenHeading_ = turn.EulerAngles().y;
+    }
+    const float y = seenHeading_;
     Player = y;
     engine::Vector3 euler;
     if (!HeadingFor(y, euler))
         return;
-    transform().SetLocalEulerAngles(euler);
+    engine::Transform& self = transform();
+    if (movedAt_ == 0 || self.changeStamp() != movedAt_ || !SameBits(euler, turnedTo_)) {
+        self.SetLocalEulerAngles(euler);
+        turnedTo_ = euler;
+    }
     if (!gun_)
         gun_ = scene().FindObjectOfType<GunHolder>();
     const GunHolder* gun = gun_.get();
     if (gun == nullptr)
         return;
-    transform().Translate(transform().forward() * (gun->Ejectspeed * engine().clock().deltaTime()));
+    self.Translate(self.forward() * (gun->Ejectspeed * engine().clock().deltaTime()));
+    movedAt_ = self.changeStamp();
 }
 
 }  // namespace game

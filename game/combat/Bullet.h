@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -25,6 +26,15 @@ class Bullet : public engine::Component {
   private:
     // The scene's one gun, kept between frames instead of looked up for every bullet.
     engine::Ref<GunHolder> gun_;
+    // The runner's local turn the heading was last worked out from: the heading is worked out
+    // again only when the turn's bits change.
+    engine::Quaternion seenTurn_;
+    float seenHeading_ = 0.f;
+    bool seen_ = false;
+    // The bullet's change stamp after its last frame's move: while it is still the stamp, its
+    // own turn is the one that frame set.
+    uint64_t movedAt_ = 0;
+    engine::Vector3 turnedTo_;
 };
 
 }  // namespace game

@@ -77,6 +77,29 @@ TEST(Bullet, FliesOnlyAlongTheThreeFixedHeadings) {
     }
 }
 
+TEST(Bullet, TakesTheRunnersNewHeadingInFlight) {
+    gametest::CombatFixture f;
+    f.gun->Fire(false);
+    engine::SceneObject& bullet = *f.pool->BulletsForPlayer[0];
+    f.Frame(3);
+    struct Turn {
+        float heading;
+        Vector3 direction;  // zero: hangs in place
+    };
+    for (const Turn& t :
+         {Turn{90.f, {1, 0, 0}}, Turn{45.f, {}}, Turn{270.f, {-1, 0, 0}}, Turn{0.f, {0, 0, 1}}}) {
+        SCOPED_TRACE(t.heading);
+        f.runner().transform().SetLocalEulerAngles({0, t.heading, 0});
+        const Vector3 start = bullet.transform().position();
+        f.Frame(3);
+        const Vector3 moved = bullet.transform().position() - start;
+        const Vector3 expected = t.direction * (30.f * 3.f / 60.f);
+        EXPECT_NEAR(moved.x, expected.x, 1e-3f);
+        EXPECT_NEAR(moved.y, expected.y, 1e-3f);
+        EXPECT_NEAR(moved.z, expected.z, 1e-3f);
+    }
+}
+
 TEST(Bullet, WithoutAGunInTheSceneItHangs) {
     gametest::CombatFixture f;
     f.gun->Fire(false);
