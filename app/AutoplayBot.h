@@ -54,8 +54,8 @@ class FrameBound {
     // world = m_ * local + w_; ax_ and az_ are the rows of its inverse that give local x and z.
     double m_[3][3] = {};
     double w_[3] = {};
-    // The largest stretch of m_, and the rounding allowance of InversePoints as
-    // margin0_ + margin1_ * (largest coordinate of the point).
+    // The largest stretch of m_, the `farthest` Take was given, and the rounding allowance of
+    // InversePoints as margin0_ + margin1_ * (largest coordinate of the point).
     double stretch_ = 1.;
     double farthest_ = 0.;
     float margin0_ = 0.f;
@@ -114,6 +114,9 @@ class AutoplayBot final : public engine::InputSource {
     void Place(size_t i);
     // Whether `t`'s ancestors have changed since counter value c.
     static bool AboveChangedSince(const engine::Transform& t, uint64_t c);
+    // Reads a trap enemy's world position afresh.
+    struct Seen;
+    void Look(Seen& s, const engine::SceneObject& enemy);
 
     engine::Engine& engine_;
     float tapAt_;
@@ -146,10 +149,10 @@ class AutoplayBot final : public engine::InputSource {
         bool near;
     };
     std::vector<Item> items_;
-    // How many of each kind, in weighing order.
-    std::array<size_t, 7> kindCount_ = {};
     // Their transforms, in the same order.
     std::vector<const engine::Transform*> own_;
+    // How many there are of each kind, in weighing order.
+    std::array<size_t, 7> kindCount_ = {};
     // The items' ancestors, each once, deepest first, and the same sorted by address.
     std::vector<const engine::Transform*> above_;
     std::vector<const engine::Transform*> aboveSorted_;
@@ -185,8 +188,6 @@ class AutoplayBot final : public engine::InputSource {
         engine::Vector3 world;
     };
     std::vector<Seen> seen_;
-    // Reads a trap enemy's world position afresh.
-    void Look(Seen& s, const engine::SceneObject& enemy);
     // The ad overlay outlives scene loads, so it is looked for only until found: asking every
     // object of a changed tree for it each frame cost more than the bot's whole weighing.
     engine::Ref<engine::AdOverlay> overlay_;
