@@ -89,8 +89,11 @@ void PoseTargets::Resolve(SceneObject& root) {
 bool PoseTargets::Write(SceneObject& root, const PoseValue* pose, const uint8_t* steady) {
     bool allThere = true;
     Look(root);
-    for (size_t i = 0; i < targets_.size(); ++i) {
-        Target& target = targets_[i];
+    // Find changes a target's fields, never the table itself.
+    Target* const targets = targets_.data();
+    const size_t n = targets_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Target& target = targets[i];
         SceneObject* object = Live(target);
         if (object == nullptr) {
             allThere = false;
