@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -191,6 +192,32 @@ void BM_StepWithParkedPool(benchmark::State& state) {
     StepAndReport(state, road);
 }
 BENCHMARK(BM_StepWithParkedPool)->ArgName("parked")->Arg(0)->Arg(72);
+
+// A level's pool beside the road, made, put away and thrown out again as a level change does:
+// each body made, parked and removed costs the same however many there are.
+void BM_FillAndEmptyPool(benchmark::State& state) {
+    Road road(0, 0);
+    std::vector<SceneObject*> shots;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            SceneObject& shot = road.scene().CreateObject("shot");
+            shot.transform().SetPosition({-5.f, 1.f, static_cast<float>(i)});
+            shot.AddComponent<SphereCollider>(0.15f);
+            auto& body = shot.AddComponent<Rigidbody>();
+            body.SetUseGravity(false);
+            body.SetKinematic(i % 2 == 1);
+            shot.SetActive(false);
+            shots.push_back(&shot);
+        }
+        road.Step();
+        for (SceneObject* shot : shots)
+            road.scene().Destroy(shot);
+        shots.clear();
+        road.Step();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FillAndEmptyPool)->ArgName("shots")->Arg(72)->Arg(720);
 
 // A shot's hit test: a short ray along the road, triggers skipped.
 void BM_RaycastAlongRoad(benchmark::State& state) {

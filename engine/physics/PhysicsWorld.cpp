@@ -177,35 +177,23 @@ bool IsShelved(const btCollisionObject& o) {
 }
 }  // namespace
 
-template <class Change>
-void StepWorld::OnFullLists(Change&& change) {
-    // Bullet's own calls nest (a body's removal removes its object).
-    if (changing_++ == 0) {
-        m_collisionObjects.copyFromArray(allObjects_);
-        m_nonStaticRigidBodies.copyFromArray(allMoving_);
-        for (int i = 0; i < m_collisionObjects.size(); ++i)
-            m_collisionObjects[i]->setWorldArrayIndex(i);
-    }
-    change();
-    if (--changing_ == 0) {
-        allObjects_.copyFromArray(m_collisionObjects);
-        allMoving_.copyFromArray(m_nonStaticRigidBodies);
-        LeaveOutShelved();
-    }
+StepWorld::~StepWorld() {
+    LeaveOutShelved();
 }
 
 void StepWorld::LeaveOutShelved() {
+    if (!stale_)
+        return;
+    stale_ = false;
+    // Never longer than the full lists, whose room they keep (see Added): no allocation.
+    m_collisionObjects.resize(allObjects_.size());
     int kept = 0;
     for (int i = 0; i < allObjects_.size(); ++i) {
-        btCollisionObject* o = allObjects_[i];
-        if (IsShelved(*o)) {
-            o->setWorldArrayIndex(-1);
-            continue;
-        }
-        o->setWorldArrayIndex(kept);
-        m_collisionObjects[kept++] = o;
+        if (!IsShelved(*allObjects_[i]))
+            m_collisionObjects[kept++] = allObjects_[i];
     }
     m_collisionObjects.resize(kept);
+    m_nonStaticRigidBodies.resize(allMoving_.size());
     kept = 0;
     for (int i = 0; i < allMoving_.size(); ++i) {
         if (!IsShelved(*allMoving_[i]))
@@ -218,40 +206,102 @@ void StepWorld::Shelve(btRigidBody& body) {
     if (IsShelved(body))
         return;
     body.setUserIndex3(kShelved);
-    LeaveOutShelved();
+    stale_ = true;
 }
 
 void StepWorld::Unshelve(btRigidBody& body) {
     if (!IsShelved(body))
         return;
     body.setUserIndex3(-1);
-    // The kept lists are long enough: they held it before.
-    m_collisionObjects.resize(allObjects_.size());
-    m_nonStaticRigidBodies.resize(allMoving_.size());
-    LeaveOutShelved();
+    stale_ = true;
+}
+
+void StepWorld::Added(btCollisionObject& object) {
+    // Bullet put it last on the walked list, which is its place there too unless the list is
+    // behind anyway.
+    object.setWorldArrayIndex(allObjects_.size());
+    allObjects_.push_back(&object);
+    if (m_collisionObjects.capacity() < allObjects_.capacity())
+        m_collisionObjects.reserve(allObjects_.capacity());
+}
+
+template <class Add>
+void StepWorld::AddMoving(btRigidBody& body, Add&& add) {
+    const int before = m_nonStaticRigidBodies.size();
+    add();
+    if (m_nonStaticRigidBodies.size() == before)
+        return;
+    body.setUserIndex2(allMoving_.size());
+    allMoving_.push_back(&body);
+    if (m_nonStaticRigidBodies.capacity() < allMoving_.capacity())
+        m_nonStaticRigidBodies.reserve(allMoving_.capacity());
+}
+
+void StepWorld::Drop(btCollisionObject& object) {
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+        getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_dispatcher1);
+        getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+        object.setBroadphaseHandle(nullptr);
+    }
+    // Bullet swaps the last object into its place.
+    const int i = object.getWorldArrayIndex();
+    if (i >= 0 && i < allObjects_.size() && allObjects_[i] == &object) {
+        const int last = allObjects_.size() - 1;
+        allObjects_.swap(i, last);
+        allObjects_.pop_back();
+        if (i < last)
+            allObjects_[i]->setWorldArrayIndex(i);
+        stale_ = true;
+    }
+    object.setWorldArrayIndex(-1);
+    // Out of every list, it is no longer kept out of any.
+    object.setUserIndex3(-1);
 }
 
 void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
-    OnFullLists([&] { btDiscreteDynamicsWorld::addCollisionObject(object, group, mask); });
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    Added(*object);
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* object) {
-    // Out of every list, it is no longer kept out of any.
-    object->setUserIndex3(-1);
-    OnFullLists([&] { btDiscreteDynamicsWorld::removeCollisionObject(object); });
+    if (btRigidBody* body = btRigidBody::upcast(object))
+        removeRigidBody(body);
+    else
+        Drop(*object);
 }
 
+// Bullet's addRigidBody lists a moving body last, then adds the object through the call above.
 void StepWorld::addRigidBody(btRigidBody* body) {
-    OnFullLists([&] { btDiscreteDynamicsWorld::addRigidBody(body); });
+    AddMoving(*body, [&] { btDiscreteDynamicsWorld::addRigidBody(body); });
 }
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    OnFullLists([&] { btDiscreteDynamicsWorld::addRigidBody(body, group, mask); });
+    AddMoving(*body, [&] { btDiscreteDynamicsWorld::addRigidBody(body, group, mask); });
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
-    body->setUserIndex3(-1);
-    OnFullLists([&] { btDiscreteDynamicsWorld::removeRigidBody(body); });
+    // Bullet swaps the last moving body into its place.
+    const int i = body->getUserIndex2();
+    if (i >= 0 && i < allMoving_.size() && allMoving_[i] == body) {
+        const int last = allMoving_.size() - 1;
+        allMoving_.swap(i, last);
+        allMoving_.pop_back();
+        if (i < last)
+            allMoving_[i]->setUserIndex2(i);
+        stale_ = true;
+    }
+    body->setUserIndex2(-1);
+    Drop(*body);
+}
+
+int StepWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    LeaveOutShelved();
+    return btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+}
+
+void StepWorld::setGravity(const btVector3& gravity) {
+    LeaveOutShelved();
+    btDiscreteDynamicsWorld::setGravity(gravity);
 }
 
 void StepWorld::predictUnconstraintMotion(btScalar step) {
@@ -330,6 +380,8 @@ PhysicsWorld::Impl::Impl() {
 
 void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose, bool worked) {
     auto& list = body.kind == BodyKind::Dynamic ? dynamics : followers;
+    if (body.kind == BodyKind::Dynamic && !body.object->isActive())
+        mayBeAsleep = true;
     body.sync = static_cast<uint32_t>(list.size());
     SyncEntry& e = list.emplace_back();
     e.body = &body;
@@ -433,6 +485,8 @@ void PhysicsWorld::Impl::Follow(SyncEntry& e) {
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
     // Only a dynamic body that sleeps can be woken, and every one in the world is tracked here
     // (a parked one cannot wake): with none asleep there is nothing to look for.
+    if (!mayBeAsleep)
+        return;
     const bool anyAsleep = std::any_of(dynamics.begin(), dynamics.end(), [&](const SyncEntry& e) {
         return e.object != &object && !e.object->isActive();
     });
@@ -964,9 +1018,12 @@ void PhysicsWorld::SyncBeforeStep() {
 
 void PhysicsWorld::SyncAfterStep() {
     Impl& w = *impl_;
+    w.mayBeAsleep = false;
     for (SyncEntry& e : w.dynamics) {
-        if (!e.object->isActive())
+        if (!e.object->isActive()) {
+            w.mayBeAsleep = true;
             continue;
+        }
         const btTransform& t = e.object->getWorldTransform();
         const Quaternion rotation = FromBt(t.getRotation());
         const Vector3 position =

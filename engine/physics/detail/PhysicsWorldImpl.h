@@ -86,14 +86,21 @@ class Dispatcher final : public btCollisionDispatcher {
 // Bullet's world, less the work its steps spend on parked bodies. A shelved (parked) body
 // leaves the lists of objects every step walks, and comes back to its place in them: the full
 // lists are kept as Bullet would have them, and the ones it walks are those in the same order
-// less the shelved bodies, so islands are numbered and sorted as before. Everything a step
-// would have done to a parked body (damping, moving ahead, its kinematic velocity, its sleep
+// less the shelved bodies, so islands are numbered and sorted as before. Adding, removing,
+// shelving and unshelving a body cost the same however many there are: the full lists change
+// as Bullet's own would (each body knows its place in them), and the walked ones are made
+// again once, as the next step or gravity change reads them, after any such change. Everything a
+// step would have done to a parked body (damping, moving ahead, its kinematic velocity, its sleep
 // clock) is set afresh when it comes back, before any step reads it, so this changes nothing.
 // A step with nothing dynamic in it also passes over the phases that only move dynamic bodies
 // (see MovesNothing).
 class StepWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    StepWorld(const StepWorld&) = delete;
+    StepWorld& operator=(const StepWorld&) = delete;
+    // Bullet's own teardown walks the object list.
+    ~StepWorld() override;
 
     void Shelve(btRigidBody& body);
     void Unshelve(btRigidBody& body);
@@ -104,6 +111,9 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
 
+    int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
+                       btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
+    void setGravity(const btVector3& gravity) override;
     void solveConstraints(btContactSolverInfo& info) override;
 
   protected:
@@ -116,9 +126,15 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     void updateActivationState(btScalar step) override;
 
   private:
-    // Runs a change of Bullet's lists on the full ones.
-    template <class Change>
-    void OnFullLists(Change&& change);
+    // An object Bullet has just put on its list goes on the full one too.
+    void Added(btCollisionObject& object);
+    // Runs Bullet's addition of a body, putting it on the full moving list if Bullet listed it.
+    template <class Add>
+    void AddMoving(btRigidBody& body, Add&& add);
+    // Bullet's removal of an object, on the full list.
+    void Drop(btCollisionObject& object);
+    // The walked lists become the full ones less the shelved bodies, if a change left them
+    // behind.
     void LeaveOutShelved();
     // Whether the step moves nothing itself: every body it walks is kinematic (moved by hand,
     // never put to sleep) and nothing is jointed, acted on or swept ahead. Then islands, the
@@ -126,9 +142,12 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     // step reads (each works its state out afresh), so they are passed over.
     bool MovesNothing() const;
 
+    // Each object's world array index is its place in allObjects_, and a moving body's second
+    // user index its place in allMoving_.
     btAlignedObjectArray<btCollisionObject*> allObjects_;
     btAlignedObjectArray<btRigidBody*> allMoving_;
-    int changing_ = 0;
+    // The walked lists are behind the full ones.
+    bool stale_ = false;
     // MovesNothing() for the step under way.
     bool idle_ = false;
 };
@@ -202,6 +221,9 @@ struct PhysicsWorld::Impl {
     uint32_t lastSerial = 0;
     // Transform::lastChangeStamp() when the transforms were last looked at.
     uint64_t lookedAt = 0;
+    // False only while no tracked dynamic body is asleep: a body falls asleep in a step alone,
+    // the walk after each step looks, and one tracked asleep says so as it is tracked.
+    bool mayBeAsleep = true;
     // A moving body was parked since the last step: the step takes it off the stage lists.
     bool parkedSinceStep = false;
     uint64_t steps = 0;

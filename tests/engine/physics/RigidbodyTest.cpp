@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -124,5 +126,65 @@ TEST_F(Rigidbodies, BodyPlacedByHandJumpsThereAndKeepsItsVelocity) {
     EXPECT_NEAR(rb.transform().position().z, -1.f + 5.f * kStep, 1e-5f);
     EXPECT_NEAR(rb.velocity().z, 5.f, 1e-5f);
 }
+
+// Bodies taken out of the middle of the world's lists, put away and brought back: every one
+// left in the world still falls, and the one put away stays where it was left.
+TEST_F(Rigidbodies, BodiesLeavingInAnyOrderLeaveTheRestFalling) {
+    std::vector<SceneObject*> balls;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& ball = Place("ball", {3.f * static_cast<float>(i), 10, 0});
+        ball.AddComponent<SphereCollider>(0.5f);
+        ball.AddComponent<Rigidbody>();
+        balls.push_back(&ball);
+    }
+    Steps(2);
+    scene.Destroy(balls[1]);
+    balls[2]->SetActive(false);
+    balls[4]->SetActive(false);
+    scene.Destroy(balls[3]);
+    Steps(1);
+    balls[2]->SetActive(true);
+    const float before[] = {balls[0]->transform().position().y, balls[2]->transform().position().y,
+                            balls[4]->transform().position().y, balls[5]->transform().position().y};
+    Steps(5);
+    EXPECT_LT(balls[0]->transform().position().y, before[0]);
+    EXPECT_LT(balls[2]->transform().position().y, before[1]);
+    EXPECT_EQ(balls[4]->transform().position().y, before[2]);
+    EXPECT_LT(balls[5]->transform().position().y, before[3]);
+}
+
+struct GroundGoes {
+    const char* name;
+    void (*go)(Scene&, SceneObject& ground);
+};
+
+class SleepingBall : public PhysicsScene, public ::testing::WithParamInterface<GroundGoes> {};
+
+// Whatever takes the ground away wakes what slept on it, however long it has slept.
+TEST_P(SleepingBall, FallsWhenItsGroundGoes) {
+    SceneObject& ground = Place("ground", {0, 0, 0});
+    ground.AddComponent<BoxCollider>(Vector3{10, 1, 10});
+    SceneObject& ball = Place("ball", {0, 1, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    Rigidbody& rb = ball.AddComponent<Rigidbody>();
+    Steps(300);
+    ASSERT_TRUE(rb.IsSleeping());
+    const float rest = ball.transform().position().y;
+
+    GetParam().go(scene, ground);
+    Steps(10);
+    EXPECT_FALSE(rb.IsSleeping());
+    EXPECT_LT(ball.transform().position().y, rest - 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SleepingBall,
+    ::testing::Values(GroundGoes{"Destroyed", [](Scene& s, SceneObject& g) { s.Destroy(&g); }},
+                      GroundGoes{"SwitchedOff", [](Scene&, SceneObject& g) { g.SetActive(false); }},
+                      GroundGoes{"MovedAway",
+                                 [](Scene&, SceneObject& g) {
+                                     g.transform().SetPosition({0, -5, 0});
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
