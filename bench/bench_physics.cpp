@@ -173,17 +173,23 @@ void BM_StepWithTurningGuards(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithTurningGuards)->ArgName("guards")->Arg(0)->Arg(8);
 
+// The i-th shot of a pool beside the road: every other one dynamic, the rest kinematic.
+SceneObject& MakeShot(Scene& scene, int64_t i) {
+    SceneObject& shot = scene.CreateObject("shot");
+    shot.transform().SetPosition({-5.f, 1.f, static_cast<float>(i)});
+    shot.AddComponent<SphereCollider>(0.15f);
+    auto& body = shot.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetKinematic(i % 2 == 1);
+    return shot;
+}
+
 // The road's step with a pool's idle shots put away: half of them dynamic spheres, half
 // kinematic, all parked. Waiting in the pool, they add next to nothing to a step.
 void BM_StepWithParkedPool(benchmark::State& state) {
     Road road(0, 0);
     for (int64_t i = 0; i < state.range(0); ++i) {
-        SceneObject& shot = road.scene().CreateObject("shot");
-        shot.transform().SetPosition({-5.f, 1.f, static_cast<float>(i)});
-        shot.AddComponent<SphereCollider>(0.15f);
-        auto& body = shot.AddComponent<Rigidbody>();
-        body.SetUseGravity(false);
-        body.SetKinematic(i % 2 == 1);
+        SceneObject& shot = MakeShot(road.scene(), i);
         road.Step();
         shot.SetActive(false);
     }
@@ -200,12 +206,7 @@ void BM_FillAndEmptyPool(benchmark::State& state) {
     std::vector<SceneObject*> shots;
     for (auto _ : state) {
         for (int64_t i = 0; i < state.range(0); ++i) {
-            SceneObject& shot = road.scene().CreateObject("shot");
-            shot.transform().SetPosition({-5.f, 1.f, static_cast<float>(i)});
-            shot.AddComponent<SphereCollider>(0.15f);
-            auto& body = shot.AddComponent<Rigidbody>();
-            body.SetUseGravity(false);
-            body.SetKinematic(i % 2 == 1);
+            SceneObject& shot = MakeShot(road.scene(), i);
             shot.SetActive(false);
             shots.push_back(&shot);
         }

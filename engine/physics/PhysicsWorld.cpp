@@ -237,23 +237,31 @@ void StepWorld::AddMoving(btRigidBody& body, Add&& add) {
         m_nonStaticRigidBodies.reserve(allMoving_.capacity());
 }
 
+namespace {
+// Takes `item` out of its place `at` in a list as Bullet does, the last one filling it, and
+// tells each moved item its new place (-1 for the one taken out). Says whether it was there.
+template <class T, class Place>
+bool SwapOut(btAlignedObjectArray<T*>& list, T* item, int at, Place&& place) {
+    place(item, -1);
+    if (at < 0 || at >= list.size() || list[at] != item)
+        return false;
+    const int last = list.size() - 1;
+    list.swap(at, last);
+    list.pop_back();
+    if (at < last)
+        place(list[at], at);
+    return true;
+}
+}  // namespace
+
 void StepWorld::Drop(btCollisionObject& object) {
     if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
         getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_dispatcher1);
         getBroadphase()->destroyProxy(proxy, m_dispatcher1);
         object.setBroadphaseHandle(nullptr);
     }
-    // Bullet swaps the last object into its place.
-    const int i = object.getWorldArrayIndex();
-    if (i >= 0 && i < allObjects_.size() && allObjects_[i] == &object) {
-        const int last = allObjects_.size() - 1;
-        allObjects_.swap(i, last);
-        allObjects_.pop_back();
-        if (i < last)
-            allObjects_[i]->setWorldArrayIndex(i);
-        stale_ = true;
-    }
-    object.setWorldArrayIndex(-1);
+    stale_ |= SwapOut(allObjects_, &object, object.getWorldArrayIndex(),
+                      [](btCollisionObject* o, int i) { o->setWorldArrayIndex(i); });
     // Out of every list, it is no longer kept out of any.
     object.setUserIndex3(-1);
 }
@@ -280,17 +288,8 @@ void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
-    // Bullet swaps the last moving body into its place.
-    const int i = body->getUserIndex2();
-    if (i >= 0 && i < allMoving_.size() && allMoving_[i] == body) {
-        const int last = allMoving_.size() - 1;
-        allMoving_.swap(i, last);
-        allMoving_.pop_back();
-        if (i < last)
-            allMoving_[i]->setUserIndex2(i);
-        stale_ = true;
-    }
-    body->setUserIndex2(-1);
+    stale_ |= SwapOut(allMoving_, body, body->getUserIndex2(),
+                      [](btRigidBody* b, int i) { b->setUserIndex2(i); });
     Drop(*body);
 }
 
