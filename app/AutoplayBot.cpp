@@ -249,11 +249,8 @@ AutoplayBot::AutoplayBot(engine::Engine& engine, float tapAt)
     : engine_(engine), tapAt_(tapAt), fire_(engine.input().RegisterButton("Fire1")) {}
 
 bool AutoplayBot::AboveChangedSince(const engine::Transform& t, uint64_t c) {
-    for (const engine::Transform* a = t.parent(); a != nullptr; a = a->parent()) {
-        if (a->changeStamp() > c)
-            return true;
-    }
-    return false;
+    const engine::Transform* parent = t.parent();
+    return parent != nullptr && parent->ChangedSince(c);
 }
 
 void AutoplayBot::Look(Seen& s, const engine::SceneObject& o) {

@@ -404,17 +404,14 @@ Pose PhysicsWorld::Impl::PoseNow(const SyncEntry& e) {
     const Transform& t = *e.transform;
     const Transform* parent = t.parent();
     const bool placed = e.poseAt != 0 && parent != nullptr &&
-                        e.parent.Names(&parent->gameObject()) &&
-                        !detail::ChangedSince(*parent, e.poseAt) &&
+                        e.parent.Names(&parent->gameObject()) && !parent->ChangedSince(e.poseAt) &&
                         detail::SameBits(t.localPosition(), e.localPosition) &&
                         detail::SameBits(t.localScale(), e.localScale);
     if (!placed)
         return detail::WorldPose(t);
-    // The rotation by WorldPose's own sums.
-    Quaternion rotation = t.localRotation();
-    for (const Transform* a = parent; a != nullptr; a = a->parent())
-        rotation = a->localRotation() * rotation;
-    return {e.pose.position, rotation, e.pose.scale};
+    // The transform's world rotation is WorldPose's own product, nearest parent first, and may
+    // be kept already.
+    return {e.pose.position, t.rotation(), e.pose.scale};
 }
 
 void PhysicsWorld::Impl::Untrack(PhysicsBody& body) {
@@ -980,7 +977,7 @@ void PhysicsWorld::SyncBeforeStep() {
                     parentChanged = g->changeStamp() > since;
                     if (const Transform* above = g->parent(); !parentChanged && above != elder) {
                         elder = above;
-                        elderChanged = above != nullptr && detail::ChangedSince(*above, since);
+                        elderChanged = above != nullptr && above->ChangedSince(since);
                     }
                     parentChanged = parentChanged || elderChanged;
                 }
@@ -993,7 +990,7 @@ void PhysicsWorld::SyncBeforeStep() {
     for (SyncEntry& e : w.dynamics) {
         btRigidBody& object = *e.body->rigid;
         e.body->velocityBeforeStep = FromBt(object.getLinearVelocity());
-        if (!detail::ChangedSince(*e.transform, since))
+        if (!e.transform->ChangedSince(since))
             continue;
         const Pose now = detail::WorldPose(*e.transform);
         if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))

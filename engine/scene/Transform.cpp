@@ -16,16 +16,6 @@ Vector3 DivideScale(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
-bool Transform::ChangedSince(uint64_t c, uint64_t own) const {
-    if (own > c)
-        return true;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
-        if (t->stamp_ > c)
-            return true;
-    }
-    return false;
-}
-
 Vector3 Transform::position() const {
     if (parent_ == nullptr)
         return localPosition_;

@@ -142,7 +142,15 @@ class Transform {
     void Changed() { stamp_ = ++lastStamp_; }
     // True if an ancestor's placement changed after counter value `c`, or this transform's
     // own stamp `own` (stamp_, positionStamp_ or rotationStamp_) is above it.
-    bool ChangedSince(uint64_t c, uint64_t own) const;
+    bool ChangedSince(uint64_t c, uint64_t own) const {
+        if (own > c)
+            return true;
+        for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+            if (t->stamp_ > c)
+                return true;
+        }
+        return false;
+    }
 
     static inline uint64_t lastStamp_ = 0;
 

@@ -76,16 +76,6 @@ inline Pose WorldPose(const Transform& t) {
     return pose;
 }
 
-// Whether the transform or an ancestor changed after counter value `since`: a few loads per
-// level, where reading and comparing the placement would cost ten times as much.
-inline bool ChangedSince(const Transform& t, uint64_t since) {
-    for (const Transform* a = &t; a != nullptr; a = a->parent()) {
-        if (a->changeStamp() > since)
-            return true;
-    }
-    return false;
-}
-
 bool IsFinite(const Pose& pose);
 btTransform BodyTransform(const Pose& pose, Vector3 center);
 
