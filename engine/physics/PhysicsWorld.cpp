@@ -375,6 +375,10 @@ PhysicsWorld::Impl::Impl() {
     // when they move (PlaceStatic), so a road full of triggers costs nothing while it stands.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // A moving box's tree box reaches half its size ahead along its way, so the runner and the
+    // shots leave it (and search the trees for new pairs) every other step, not every one.
+    // Which pairs touch is worked out from the shapes; a longer reach only adds pairs to test.
+    broadphase.setVelocityPrediction(1.f);
 }
 
 void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose, bool worked) {
