@@ -19,25 +19,36 @@ int SortKeys(std::vector<Key>& keys) {
     return static_cast<int>(before - keys.size());
 }
 
-}  // namespace
-
-AnimationClip::AnimationClip(std::string name, float duration, bool loop, std::vector<Track> tracks)
-    : name_(std::move(name)), duration_(duration), loop_(loop), tracks_(std::move(tracks)) {
-    if (!(duration_ >= 0.0f) || std::isinf(duration_)) {
-        Log::Error("animation clip '" + name_ + "' has a duration that is not a length; 0 is used");
-        duration_ = 0.0f;
+float SaneDuration(const std::string& name, float duration) {
+    if (!(duration >= 0.0f) || std::isinf(duration)) {
+        Log::Error("animation clip '" + name + "' has a duration that is not a length; 0 is used");
+        return 0.0f;
     }
-    for (Track& track : tracks_) {
+    return duration;
+}
+
+std::vector<Track> SortedTracks(const std::string& name, std::vector<Track> tracks) {
+    for (Track& track : tracks) {
         int dropped = SortKeys(track.rotations) + SortKeys(track.positions);
         for (RotationKey& k : track.rotations)
             k.rotation = Normalize(k.rotation);
         if (dropped > 0) {
-            Log::Error("animation clip '" + name_ + "': track '" + track.path + "' has " +
+            Log::Error("animation clip '" + name + "': track '" + track.path + "' has " +
                        std::to_string(dropped) + " key(s) at no time; dropped");
         }
-        samplers_.emplace_back(track);
     }
+    return tracks;
 }
+
+}  // namespace
+
+AnimationClip::AnimationClip(std::string name, float duration, bool loop, std::vector<Track> tracks)
+    : name_(std::move(name)),
+      duration_(SaneDuration(name_, duration)),
+      loop_(loop),
+      tracks_(SortedTracks(name_, std::move(tracks))),
+      samplers_(tracks_.begin(), tracks_.end()),
+      sampler_(tracks_, samplers_) {}
 
 std::shared_ptr<const AnimationClip> AnimationClip::Make(std::string name, float duration,
                                                          bool loop, std::vector<Track> tracks) {

@@ -26,6 +26,7 @@ class AnimationClip {
     const std::vector<Track>& tracks() const { return tracks_; }
     // One per track, in the same order.
     const std::vector<detail::TrackSampler>& samplers() const { return samplers_; }
+    const detail::ClipSampler& sampler() const { return sampler_; }
 
   private:
     std::string name_;
@@ -33,6 +34,7 @@ class AnimationClip {
     bool loop_;
     std::vector<Track> tracks_;
     std::vector<detail::TrackSampler> samplers_;
+    detail::ClipSampler sampler_;
 };
 
 }  // namespace engine

@@ -26,6 +26,8 @@ void CollectBindings(const AnimationClip& clip, std::vector<PartBinding>& parts,
 
 void SampleClip(const AnimationClip& clip, const std::vector<uint16_t>& trackBindings,
                 float seconds, PoseValue* pose) {
+    if (clip.sampler().Sample(trackBindings, seconds, pose))
+        return;
     const std::vector<TrackSampler>& samplers = clip.samplers();
     for (size_t i = 0; i < samplers.size(); ++i) {
         const TrackSampler& s = samplers[i];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimationTrack.h"
+#include "engine/anim/detail/PoseTargets.h"
 
 namespace engine::detail {
 
@@ -32,6 +33,24 @@ bool IsZero(Quaternion q) {
 }
 bool IsZero(Vector3 v) {
     return SameBits(v, Vector3{0, 0, 0});
+}
+
+bool SameFloats(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!SameBits(a[i], b[i]))
+            return false;
+    }
+    return true;
+}
+
+template <class Spans>
+void Timing(const Spans& spans, std::vector<float>& starts, std::vector<float>& inverseLengths) {
+    for (const auto& s : spans) {
+        starts.push_back(s.start);
+        inverseLengths.push_back(s.inverseLength);
+    }
 }
 
 }  // namespace
@@ -90,6 +109,104 @@ TrackSampler::TrackSampler(const Track& track) {
     positionFixed_ = Fixed(positions_);
     if (positionFixed_)
         fixedPosition_ = Blend(positions_.front(), 1.0f);
+}
+
+ClipSampler::ClipSampler(const std::vector<Track>& tracks,
+                         const std::vector<TrackSampler>& samplers) {
+    // Two tracks of one part may key one channel each (a turning arm and its held shoulder);
+    // two keying the same channel must be sampled in order, the later one winning.
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            const Track& a = tracks[i];
+            const Track& b = tracks[j];
+            ordered_ =
+                ordered_ || (a.path == b.path && ((!a.rotations.empty() && !b.rotations.empty()) ||
+                                                  (!a.positions.empty() && !b.positions.empty())));
+        }
+    }
+    // Channels by group, in track order, before they are laid out group after group.
+    struct Pending {
+        Group group;
+        std::vector<uint16_t> rotations;
+        std::vector<uint16_t> positions;
+    };
+    std::vector<Pending> pending;
+    const auto groupOf = [&pending](const std::vector<float>& times, const auto& spans) {
+        Group g;
+        g.times = times;
+        Timing(spans, g.starts, g.inverseLengths);
+        for (Pending& p : pending) {
+            if (SameFloats(p.group.times, g.times) && SameFloats(p.group.starts, g.starts) &&
+                SameFloats(p.group.inverseLengths, g.inverseLengths)) {
+                return &p;
+            }
+        }
+        pending.push_back({std::move(g), {}, {}});
+        return &pending.back();
+    };
+    for (size_t i = 0; i < samplers.size(); ++i) {
+        const TrackSampler& s = samplers[i];
+        const auto track = static_cast<uint16_t>(i);
+        if (s.rotationFixed_) {
+            heldRotations_.push_back({track, s.fixedRotation_});
+        } else if (s.hasRotation()) {
+            groupOf(s.rotationTimes_, s.rotations_)->rotations.push_back(track);
+        }
+        if (s.positionFixed_) {
+            heldPositions_.push_back({track, s.fixedPosition_});
+        } else if (s.hasPosition()) {
+            groupOf(s.positionTimes_, s.positions_)->positions.push_back(track);
+        }
+    }
+    for (Pending& p : pending) {
+        Group& g = p.group;
+        g.firstRotation = static_cast<uint32_t>(rotations_.size());
+        g.rotationCount = static_cast<uint32_t>(p.rotations.size());
+        for (uint16_t track : p.rotations) {
+            rotations_.push_back({track, static_cast<uint32_t>(rotationSpans_.size())});
+            for (const TrackSampler::RotationSpan& s : samplers[track].rotations_)
+                rotationSpans_.push_back({s.from, s.delta, s.ka, s.kb});
+        }
+        g.firstPosition = static_cast<uint32_t>(positions_.size());
+        g.positionCount = static_cast<uint32_t>(p.positions.size());
+        for (uint16_t track : p.positions) {
+            positions_.push_back({track, static_cast<uint32_t>(positionSpans_.size())});
+            for (const TrackSampler::PositionSpan& s : samplers[track].positions_)
+                positionSpans_.push_back({s.from, s.delta});
+        }
+        groups_.push_back(std::move(g));
+    }
+}
+
+bool ClipSampler::Sample(const std::vector<uint16_t>& trackBindings, float time,
+                         PoseValue* pose) const {
+    if (ordered_ || !(std::abs(time) <= TrackSampler::kFixedRange))
+        return false;
+    const uint16_t* bindings = trackBindings.data();
+    for (const Group& g : groups_) {
+        const size_t span = TrackSampler::Span(g.times, time);
+        // TrackSampler's own sums: the fraction, then ArcTime with what does not depend on
+        // the channel's correction taken out.
+        const float t = Clamp01((time - g.starts[span]) * g.inverseLengths[span]);
+        const float m = t - 0.5f;
+        const float c = t * m * (t - 1.0f);
+        const Member* r = rotations_.data() + g.firstRotation;
+        for (const Member* end = r + g.rotationCount; r != end; ++r) {
+            const RotationSpan& s = rotationSpans_[r->spans + span];
+            const float u = t + c * (s.ka * m * m + s.kb);
+            pose[bindings[r->track]].rotation = TrackSampler::Along(s.from, s.delta, u);
+        }
+        const Member* p = positions_.data() + g.firstPosition;
+        for (const Member* end = p + g.positionCount; p != end; ++p) {
+            const PositionSpan& s = positionSpans_[p->spans + span];
+            pose[bindings[p->track]].position = s.from + s.delta * t;
+        }
+    }
+    for (const Held<Quaternion>& h : heldRotations_)
+        pose[bindings[h.track]].rotation = h.value;
+    for (const Held<Vector3>& h : heldPositions_)
+        pose[bindings[h.track]].position = h.value;
+    return true;
 }
 
 }  // namespace engine::detail

@@ -14,6 +14,10 @@ struct Track;
 }
 
 namespace engine::detail {
+struct PoseValue;
+}
+
+namespace engine::detail {
 
 // A track made ready for sampling a thousand times a frame. Keys never change once a clip is
 // made, so what blending between two keys needs is worked out here once per pair: the start
@@ -22,6 +26,8 @@ namespace engine::detail {
 // (see ArcBlend). The key times are kept apart, to be counted without branches.
 class TrackSampler {
   public:
+    friend class ClipSampler;
+
     explicit TrackSampler(const Track& track);
 
     bool hasRotation() const { return !rotations_.empty(); }
@@ -68,10 +74,13 @@ class TrackSampler {
     }
     // t is the fraction of the span, 0..1 (or a NaN).
     static Quaternion Blend(const RotationSpan& s, float t) {
-        const float u = ArcTime(t, {s.ka, s.kb});
-        return NormalizeNear({s.from.x + s.delta.x * u, s.from.y + s.delta.y * u,
-                              s.from.z + s.delta.z * u, s.from.w + s.delta.w * u},
-                             s.from);
+        return Along(s.from, s.delta, ArcTime(t, {s.ka, s.kb}));
+    }
+    // u is the arc-corrected fraction.
+    static Quaternion Along(Quaternion from, Quaternion delta, float u) {
+        return NormalizeNear({from.x + delta.x * u, from.y + delta.y * u, from.z + delta.z * u,
+                              from.w + delta.w * u},
+                             from);
     }
     static Vector3 Blend(const PositionSpan& s, float t) { return s.from + s.delta * t; }
     template <class Spans>
@@ -95,6 +104,62 @@ class TrackSampler {
     bool positionFixed_ = false;
     Quaternion fixedRotation_;
     Vector3 fixedPosition_;
+};
+
+// Every track of a clip sampled at once, with the same arithmetic as each track's own
+// TrackSampler. Channels keyed at the very same times (a stride's legs, arms and torso) fall in
+// the same pair at the same fraction, so the pair is looked for and the fraction worked out once
+// for all of them, along with the part of the arc correction that depends on the fraction
+// alone. Held channels are copied. Built once with the clip, which never changes.
+class ClipSampler {
+  public:
+    ClipSampler(const std::vector<Track>& tracks, const std::vector<TrackSampler>& samplers);
+    // Overwrites in pose[trackBindings[track]] the channels the tracks key, sampled at `time`.
+    // False, with nothing written, where the tracks must be sampled one by one in their own
+    // order: a time not of sane size, or two tracks of one clip naming the same part.
+    bool Sample(const std::vector<uint16_t>& trackBindings, float time, PoseValue* pose) const;
+
+  private:
+    struct Group {
+        // As a TrackSampler keeps them: the inner key times, and per pair its start and
+        // inverse length.
+        std::vector<float> times;
+        std::vector<float> starts;
+        std::vector<float> inverseLengths;
+        uint32_t firstRotation = 0;
+        uint32_t rotationCount = 0;
+        uint32_t firstPosition = 0;
+        uint32_t positionCount = 0;
+    };
+    // A channel of a group: its track and where its pairs begin in the span table.
+    struct Member {
+        uint16_t track = 0;
+        uint32_t spans = 0;
+    };
+    struct RotationSpan {
+        Quaternion from;
+        Quaternion delta;
+        float ka = 0;
+        float kb = 0;
+    };
+    struct PositionSpan {
+        Vector3 from;
+        Vector3 delta;
+    };
+    template <class Value>
+    struct Held {
+        uint16_t track = 0;
+        Value value;
+    };
+
+    std::vector<Group> groups_;
+    std::vector<Member> rotations_;
+    std::vector<Member> positions_;
+    std::vector<RotationSpan> rotationSpans_;
+    std::vector<PositionSpan> positionSpans_;
+    std::vector<Held<Quaternion>> heldRotations_;
+    std::vector<Held<Vector3>> heldPositions_;
+    bool ordered_ = false;
 };
 
 }  // namespace engine::detail

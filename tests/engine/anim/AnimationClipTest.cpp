@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/anim/detail/PoseTargets.h"
 #include "engine/services/Log.h"
 
 using namespace engine;
@@ -88,6 +89,54 @@ TEST(AnimationClip, AHeldChannelSamplesToTheSameBitsAsTheLongWay) {
             const Vector3 q = clip.samplers()[1].Position(t);
             EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
             EXPECT_EQ(std::memcmp(&p, &q, sizeof p), 0);
+        }
+    }
+}
+
+// A clip samples its tracks together, sharing the work of channels keyed at the same times;
+// every channel must come out with the very bits its own track gives, at any time at all.
+TEST(AnimationClip, SamplingAllTracksAtOnceGivesEachTracksOwnBits) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Track> stride = {
+        Track::Rotation("legL", {{0, {-30, 0, 0}}, {0.3f, {30, 0, 0}}, {0.6f, {-30, 0, 0}}}),
+        Track::Rotation("legR", {{0, {30, 0, 0}}, {0.3f, {-30, 0, 0}}, {0.6f, {30, 0, 0}}})
+            .WithPosition({{0, {0, 1, 0}}, {0.3f, {0, 1.1f, 0}}, {0.6f, {0, 1, 0}}}),
+        Track::Rotation("head", {{0, {5, 0, 0}}, {0.6f, {5, 0, 0}}}),
+        Track::Position("legL", {{0.1f, {1, 0, 0}}}),
+        Track::Position("hips", {{0, {0, 0.9f, 0}}, {0.15f, {0, 1, 0}}, {0.6f, {0, 0.9f, 0}}}),
+        Track::Rotation("arm", {{0.2f, {0, 0, 40}}, {0.2f, {0, 0, -40}}, {0.5f, {0, 90, 0}}}),
+    };
+    // Two tracks keying the same channel of one part: the later one wins.
+    std::vector<Track> twice = stride;
+    twice.push_back(
+        Track::Position("hips", {{0, {1, 0, 0}}, {0.3f, {2, 0, 0}}, {0.6f, {1, 0, 0}}}));
+    const struct {
+        const char* name;
+        std::vector<Track> tracks;
+    } clips[] = {{"one track a channel", stride}, {"a channel keyed twice", twice}};
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.name);
+        const AnimationClip clip("c", 0.6f, true, c.tracks);
+        std::vector<detail::PartBinding> parts;
+        std::vector<uint16_t> bindings;
+        detail::CollectBindings(clip, parts, bindings);
+        for (float t : {-1.f, -0.f, 0.f, 0.1f, 0.15f, 0.2f, 0.29f, 0.3f, 0.45f, 0.6f, 7.f, 1e31f,
+                        -inf, inf, nan}) {
+            SCOPED_TRACE(t);
+            std::vector<detail::PoseValue> together(parts.size());
+            std::vector<detail::PoseValue> apart(parts.size());
+            detail::SampleClip(clip, bindings, t, together.data());
+            for (size_t i = 0; i < clip.samplers().size(); ++i) {
+                const detail::TrackSampler& s = clip.samplers()[i];
+                if (s.hasRotation())
+                    apart[bindings[i]].rotation = s.Rotation(t);
+                if (s.hasPosition())
+                    apart[bindings[i]].position = s.Position(t);
+            }
+            EXPECT_EQ(std::memcmp(together.data(), apart.data(),
+                                  together.size() * sizeof(detail::PoseValue)),
+                      0);
         }
     }
 }
