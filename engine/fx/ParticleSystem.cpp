@@ -29,6 +29,7 @@ ParticleSystem::ParticleSystem(int reservedEmitters) {
     buffers_.reserve(n);
     owners_.reserve(n);
     awake_.reserve(n);
+    awakeSlots_.reserve(n);
     finished_.reserve(n);
 }
 
@@ -49,11 +50,12 @@ int ParticleSystem::Register(ParticleEmitter& emitter) {
         owners_.emplace_back();
         buffers_.emplace_back();
         awake_.push_back(0);
+        awakeSlots_.reserve(owners_.size());
         finished_.reserve(owners_.size());
     }
     const auto i = static_cast<size_t>(pick);
     owners_[i] = Ref<ParticleEmitter>(&emitter);
-    awake_[i] = 1;
+    Wake(pick);
     buffers_[i].count = 0;
     if (buffers_[i].capacity() < wanted)
         buffers_[i].Resize(wanted);
@@ -66,10 +68,24 @@ void ParticleSystem::Unregister(int slot) {
     const auto i = static_cast<size_t>(slot);
     if (slot < 0 || i >= owners_.size() || owners_[i].id().null())
         return;
+    if (awake_[i] != 0)
+        std::erase(awakeSlots_, slot);
+    Release(i);
+}
+
+void ParticleSystem::Release(size_t i) {
     owners_[i].reset();
     awake_[i] = 0;
     buffers_[i].count = 0;
     --emitters_;
+}
+
+void ParticleSystem::Wake(int slot) {
+    const auto i = static_cast<size_t>(slot);
+    if (awake_[i] != 0)
+        return;
+    awake_[i] = 1;
+    awakeSlots_.insert(std::lower_bound(awakeSlots_.begin(), awakeSlots_.end(), slot), slot);
 }
 
 int ParticleSystem::particleCount() const {
@@ -83,13 +99,15 @@ void ParticleSystem::LateFrame(float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt))
         dt = 0.0f;
     finished_.clear();
-    for (size_t i = 0; i < owners_.size(); ++i) {
-        if (awake_[i] == 0)
-            continue;
+    // Nothing in the pass wakes a slot; the ones that fall asleep are dropped as it goes.
+    size_t kept = 0;
+    for (size_t k = 0; k < awakeSlots_.size(); ++k) {
+        const int slot = awakeSlots_[k];
+        const auto i = static_cast<size_t>(slot);
         ParticleEmitter* emitter = owners_[i].get();
         if (emitter == nullptr) {
             // Gone without its deactivation reaching us; should not happen, costs nothing.
-            Unregister(static_cast<int>(i));
+            Release(i);
             continue;
         }
         ParticleBuffer& b = buffers_[i];
@@ -99,7 +117,10 @@ void ParticleSystem::LateFrame(float dt) {
             finished_.push_back(emitter);
         if (idle)
             awake_[i] = 0;
+        else
+            awakeSlots_[kept++] = slot;
     }
+    awakeSlots_.resize(kept);
     // After the pass: destroying deactivates, and that unregisters.
     for (ParticleEmitter* emitter : finished_)
         emitter->scene().Destroy(&emitter->gameObject());

@@ -37,7 +37,9 @@ class ParticleSystem final : public EngineSystem {
 
     int Register(ParticleEmitter& emitter);
     void Unregister(int slot);
-    void Wake(int slot) { awake_[static_cast<size_t>(slot)] = 1; }
+    // Frees a registered slot; it is no longer in awakeSlots_.
+    void Release(size_t slot);
+    void Wake(int slot);
     ParticleBuffer& buffer(int slot) { return buffers_[static_cast<size_t>(slot)]; }
     const ParticleBuffer& buffer(int slot) const { return buffers_[static_cast<size_t>(slot)]; }
     void Update(ParticleEmitter& emitter, ParticleBuffer& buffer, float dt);
@@ -48,6 +50,9 @@ class ParticleSystem final : public EngineSystem {
     // Per slot: 0 once its emitter had nothing alive, no burst waiting and no cycle running at
     // the end of a pass; set again on registering, Play and Emit, the only ways to new work.
     std::vector<uint8_t> awake_;
+    // The slots with awake_ set, in slot order: the order emitters draw their random numbers
+    // in. The pass walks these instead of every slot.
+    std::vector<int> awakeSlots_;
     std::vector<ParticleEmitter*> finished_;
     int emitters_ = 0;
 };

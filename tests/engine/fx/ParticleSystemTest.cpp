@@ -259,6 +259,47 @@ TEST(ParticleSystem, TheSameSeedReplaysTheSameParticles) {
     EXPECT_NE(positions(3), positions(4));
 }
 
+// Sleeping emitters are woken in whatever order the game asks, but the pass must still draw
+// their random numbers in slot order, as it would walking every slot.
+TEST(ParticleSystem, EmittersWokenInAnyOrderDrawInSlotOrder) {
+    auto velocities = [](std::vector<int> wakeOrder) {
+        engine::ParticleSystem system;
+        engine::Engine engine{engine::EngineConfig{.seed = 5}};
+        engine.Provide(&system);
+        engine.AddSystem(&system);
+        std::vector<ParticleEmitter*> emitters;
+        {
+            engine::Scene::BuildScope scope(engine.scene());
+            for (int i = 0; i < 3; ++i) {
+                auto& e = engine.scene().CreateObject("fx").AddComponent<ParticleEmitter>();
+                e.settings = engine::ParticlePresets::Explosion();
+                e.settings.playOnActivate = false;
+                e.settings.destroyWhenDone = false;
+                emitters.push_back(&e);
+            }
+        }
+        engine.Frame(0.02f);  // all asleep
+        for (int i : wakeOrder)
+            emitters[static_cast<size_t>(i)]->Emit(4);
+        engine.Frame(0.02f);
+        std::vector<Vector3> all;
+        for (ParticleEmitter* e : emitters) {
+            const engine::ParticleBuffer& p = *e->particles();
+            all.insert(all.end(), p.velocity.begin(), p.velocity.begin() + p.count);
+        }
+        return all;
+    };
+    const struct {
+        std::vector<int> order;
+        std::vector<int> sorted;
+    } cases[] = {{{2, 0}, {0, 2}}, {{2, 1, 0}, {0, 1, 2}}, {{1, 2, 0}, {0, 1, 2}}};
+    for (const auto& c : cases) {
+        const std::vector<Vector3> v = velocities(c.order);
+        EXPECT_EQ(v.size(), c.order.size() * 4);
+        EXPECT_EQ(v, velocities(c.sorted));
+    }
+}
+
 TEST(ParticleEmitter, DoesNothingWithoutAParticleSystem) {
     engine::Engine engine;
     auto& e = engine.scene().CreateObject("fx").AddComponent<ParticleEmitter>();
