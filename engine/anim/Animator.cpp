@@ -205,8 +205,11 @@ void Animator::Bind() {
         pose_[i] = targets_.rest(i);
     fadeFrom_ = pose_;
     blendScratch_ = pose_;
+    blendKept_ = pose_;
     restIn_ = nullptr;
     scratchRestIn_ = nullptr;
+    keptState_ = -1;
+    wroteKept_ = false;
     bound_ = true;
 }
 
@@ -268,12 +271,12 @@ void Animator::Advance(float dt) {
     if (held_ && targets_.InPlace(gameObject()))
         return;
     SamplePose();
-    const AnimatorState& sampled = controller_->states()[static_cast<size_t>(state_)];
-    const bool allThere = targets_.Write(gameObject(), pose_.data(),
-                                         steady_ ? sampled.motion.steadyParts.data() : nullptr);
+    const bool allThere = targets_.Write(gameObject(), pose_.data(), steadyWrite_);
     if (!allThere) {
         restIn_ = nullptr;
         scratchRestIn_ = nullptr;
+        keptState_ = -1;
+        wroteKept_ = false;
     }
     // Past its end a state that does not loop holds its last pose, and unless a parameter
     // blends it, every later sample gives the same values (a fallen figure lies still).
@@ -406,6 +409,9 @@ void Animator::SamplePose() {
     // Until a mix below says otherwise; restIn_ is left alone by nothing but unmixed updates
     // of this motion.
     steady_ = restIn_ == &state.motion;
+    steadyWrite_ = steady_ ? state.motion.steadyParts.data() : nullptr;
+    const bool wroteKept = wroteKept_;
+    wroteKept_ = false;
     if (restIn_ != &state.motion) {
         for (uint16_t i : state.motion.restParts)
             pose_[i] = targets_.rest(i);
@@ -427,11 +433,33 @@ void Animator::SamplePose() {
                                blendScratch_.data());
             restIn_ = nullptr;
             steady_ = false;
-            for (size_t i = 0; i < n; ++i) {
+            // Channels the controller does not move are never written, so they are not mixed.
+            for (uint16_t i : state.mixedRotations) {
                 pose_[i].rotation =
                     detail::ArcBlend(pose_[i].rotation, blendScratch_[i].rotation, w);
-                pose_[i].position = Lerp(pose_[i].position, blendScratch_[i].position, w);
             }
+            for (uint16_t i : state.mixedPositions)
+                pose_[i].position = Lerp(pose_[i].position, blendScratch_[i].position, w);
+            const bool kept = keptState_ == state_ && detail::SameBits(keptWeight_, w);
+            if (kept) {
+                for (uint16_t i : state.stillRotations)
+                    pose_[i].rotation = blendKept_[i].rotation;
+                for (uint16_t i : state.stillPositions)
+                    pose_[i].position = blendKept_[i].position;
+            } else {
+                for (uint16_t i : state.stillRotations) {
+                    pose_[i].rotation = blendKept_[i].rotation =
+                        detail::ArcBlend(pose_[i].rotation, blendScratch_[i].rotation, w);
+                }
+                for (uint16_t i : state.stillPositions) {
+                    pose_[i].position = blendKept_[i].position =
+                        Lerp(pose_[i].position, blendScratch_[i].position, w);
+                }
+                keptState_ = state_;
+                keptWeight_ = w;
+            }
+            steadyWrite_ = kept && wroteKept ? state.steadyBlendParts.data() : nullptr;
+            wroteKept_ = true;
         }
     }
     if (fading_) {
@@ -442,6 +470,8 @@ void Animator::SamplePose() {
         }
         restIn_ = nullptr;
         steady_ = false;
+        steadyWrite_ = nullptr;
+        wroteKept_ = false;
         for (size_t i = 0; i < n; ++i) {
             pose_[i].rotation = detail::ArcBlend(fadeFrom_[i].rotation, pose_[i].rotation, w);
             pose_[i].position = LerpUnclamped(fadeFrom_[i].position, pose_[i].position, w);

@@ -148,6 +148,16 @@ class Animator final : public Component {
     // The last SamplePose gave the current motion's steady parts what the Write before it did:
     // the same motion, unmixed, both times.
     bool steady_ = false;
+    // The mixed values of a blend state's still channels (see AnimatorState), as worked out
+    // for state keptState_ at weight keptWeight_ (-1: none). Their inputs are rest placements
+    // and held keys, so they stand until a part is found anew or the animator binds again.
+    std::vector<detail::PoseValue> blendKept_;
+    int keptState_ = -1;
+    float keptWeight_ = 0;
+    // The last Write gave the still parts the values in blendKept_.
+    bool wroteKept_ = false;
+    // The parts SamplePose tells Write it may leave alone while unmoved, or null.
+    const uint8_t* steadyWrite_ = nullptr;
     // Heap cells so that a handler registering another while it runs moves nothing.
     std::vector<std::unique_ptr<Handler>> handlers_;
     int dispatching_ = 0;

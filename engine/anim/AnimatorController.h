@@ -36,6 +36,9 @@ struct AnimatorMotion {
     // Per part, 1 where every channel the controller moves is left at rest or keyed at one
     // value throughout: played unmixed, the motion gives that part the same pose each update.
     std::vector<uint8_t> steadyParts;
+    // Per part, which of the channels the controller moves change over the clip: bit 1 the
+    // rotation, bit 2 the position. Those it leaves at rest or keys at one value are clear.
+    std::vector<uint8_t> movingChannels;
 };
 
 // An operation called by name when the state's normalised time passes `time` (0..1).
@@ -63,6 +66,15 @@ struct AnimatorState {
     // Indices into the controller's transitions that can leave this state, from-any-state ones
     // included, in declaration order: the order they are tried in.
     std::vector<uint16_t> transitions;
+    // A blend's channels (of those the controller moves) by what the mix does with them: the
+    // ones either motion changes over time, mixed at every update, and the ones both hold
+    // still, which mix to the same value for as long as the weight stands. steadyBlendParts is
+    // 1 for a part with only channels of the second kind.
+    std::vector<uint16_t> mixedRotations;
+    std::vector<uint16_t> mixedPositions;
+    std::vector<uint16_t> stillRotations;
+    std::vector<uint16_t> stillPositions;
+    std::vector<uint8_t> steadyBlendParts;
 
     bool isBlend() const { return blendParameter >= 0; }
 };

@@ -59,12 +59,30 @@ void PlanParts(AnimatorMotion& motion, const std::vector<detail::PartBinding>& p
     }
     motion.restParts.clear();
     motion.steadyParts.assign(parts.size(), 0);
+    motion.movingChannels.assign(parts.size(), 0);
     for (size_t i = 0; i < parts.size(); ++i) {
         const detail::PartBinding& p = parts[i];
         if (keyed[i].rotation != p.rotation || keyed[i].position != p.position)
             motion.restParts.push_back(static_cast<uint16_t>(i));
-        const bool moves = (p.rotation && moving[i].rotation) || (p.position && moving[i].position);
-        motion.steadyParts[i] = moves ? 0 : 1;
+        motion.movingChannels[i] = static_cast<uint8_t>((p.rotation && moving[i].rotation ? 1 : 0) |
+                                                        (p.position && moving[i].position ? 2 : 0));
+        motion.steadyParts[i] = motion.movingChannels[i] == 0 ? 1 : 0;
+    }
+}
+
+// Sorts a blend state's channels into those mixed at every update and those both motions hold.
+void PlanBlend(AnimatorState& state, const std::vector<detail::PartBinding>& parts) {
+    if (!state.isBlend())
+        return;
+    state.steadyBlendParts.assign(parts.size(), 1);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto part = static_cast<uint16_t>(i);
+        const int moving = state.motion.movingChannels[i] | state.blendMotion.movingChannels[i];
+        if (parts[i].rotation)
+            ((moving & 1) != 0 ? state.mixedRotations : state.stillRotations).push_back(part);
+        if (parts[i].position)
+            ((moving & 2) != 0 ? state.mixedPositions : state.stillPositions).push_back(part);
+        state.steadyBlendParts[i] = moving == 0 ? 1 : 0;
     }
 }
 
@@ -313,6 +331,7 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
     for (AnimatorState& state : c.states_) {
         PlanParts(state.motion, c.bindings_);
         PlanParts(state.blendMotion, c.bindings_);
+        PlanBlend(state, c.bindings_);
     }
     if (c.states_.empty()) {
         Problem("has no states; its animators stand still");

@@ -276,6 +276,43 @@ TEST_F(AnimatorTest, ALoopingStateLeavesItsSteadyPartsAloneUntilMoved) {
     EXPECT_EQ(body.localPosition(), Vector3(0, 1, 0));
 }
 
+TEST_F(AnimatorTest, ABlendLeavesThePartsBothPosesHoldAloneUntilMovedOrReweighted) {
+    // The arm swings in one pose; the body is held at one height in each.
+    auto pose = [](const char* name, float swing, float bodyY) {
+        return AnimationClip::Make(
+            name, 1, true,
+            {Track::Rotation("body/armL", {{0, {-swing, 0, 0}}, {1, {swing, 0, 0}}}),
+             Track::Position("body", {{0, {0, bodyY, 0}}})});
+    };
+    Animator& animator =
+        Figure(AnimatorControllerBuilder("c")
+                   .Float("Rich")
+                   .BlendState("Running", "Rich", pose("poor", 0, 1), pose("rich", 30, 3))
+                   .Build());
+    Transform& body = *animator.transform().Find("body");
+    animator.SetFloat("Rich", 0.5f);
+    Run(0.1f, 3);
+    EXPECT_NEAR(body.localPosition().y, 2, 1e-5f);
+    const uint64_t bodyStamp = body.changeStamp();
+    const uint64_t armStamp = Arm(animator.gameObject()).changeStamp();
+    Run(0.1f, 3);
+    EXPECT_EQ(body.changeStamp(), bodyStamp);
+    EXPECT_NE(Arm(animator.gameObject()).changeStamp(), armStamp);
+
+    body.SetLocalPosition({5, 5, 5});
+    Run(0.1f);
+    EXPECT_NEAR(body.localPosition().y, 2, 1e-5f);
+    animator.SetFloat("Rich", 0.75f);
+    Run(0.1f);
+    EXPECT_NEAR(body.localPosition().y, 2.5f, 1e-5f);
+    // A part found anew mixes from its own rest.
+    scene.Destroy(&body.gameObject());
+    Run(0.1f);
+    SceneObject& newBody = scene.CreateObject("body", &animator.gameObject());
+    Run(0.1f);
+    EXPECT_NEAR(newBody.transform().localPosition().y, 2.5f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, AFinishedStateHoldsItsEndPoseWithoutRewritingIt) {
     Animator& animator =
         Figure(AnimatorControllerBuilder("c").State("Fall", ArmSwing(0, 40)).Build());
