@@ -313,6 +313,48 @@ void StepWorld::predictUnconstraintMotion(btScalar step) {
     }
 }
 
+namespace {
+bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
+    uint32_t differs = 0;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            differs |= Bits(a[r][c]) ^ Bits(b[r][c]);
+    }
+    return differs == 0;
+}
+
+// Bullet's btRigidBody::saveKinematicState, less the turn's sums for a body that has not
+// turned since the last step and was seen standing at this rotation before: its velocity from
+// the move (Bullet's arithmetic: the difference of the origins times the inverse of the step),
+// the turning speed kept, and both noted as its velocities since the last step.
+void SaveKinematicState(btRigidBody& body, float step) {
+    PhysicsBody* owner = BodyOf(&body);
+    const btTransform& from = body.getInterpolationWorldTransform();
+    const btTransform& to = body.getWorldTransform();
+    if (owner == nullptr || step == 0.f || body.getMotionState() != nullptr ||
+        !SameBasis(from.getBasis(), to.getBasis())) {
+        body.saveKinematicState(step);
+        return;
+    }
+    if (owner->stillStep != step || !SameBasis(owner->stillBasis, to.getBasis())) {
+        body.saveKinematicState(step);
+        owner->stillBasis = to.getBasis();
+        owner->stillStep = step;
+        owner->stillTurn = body.getAngularVelocity();
+        return;
+    }
+    const float inverse = 1.f / step;
+    const btVector3 linear((to.getOrigin().x() - from.getOrigin().x()) * inverse,
+                           (to.getOrigin().y() - from.getOrigin().y()) * inverse,
+                           (to.getOrigin().z() - from.getOrigin().z()) * inverse);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(owner->stillTurn);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(owner->stillTurn);
+    body.setInterpolationWorldTransform(to);
+}
+}  // namespace
+
 void StepWorld::saveKinematicState(btScalar step) {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
@@ -320,7 +362,7 @@ void StepWorld::saveKinematicState(btScalar step) {
             continue;
         const int state = body->getActivationState();
         if (state != ISLAND_SLEEPING && state != DISABLE_SIMULATION)
-            body->saveKinematicState(step);
+            SaveKinematicState(*body, step);
     }
 }
 

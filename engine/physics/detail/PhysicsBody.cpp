@@ -86,6 +86,20 @@ bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b) {
     const auto* sb = static_cast<const btConvexShape*>(b.getCollisionShape());
     const btTransform& ta = a.getWorldTransform();
     const btTransform& tb = b.getWorldTransform();
+    // Most pairs the broadphase keeps are of boxes that merely came near: with their bounds
+    // (margins in) a centimetre apart, GJK, whose distances are never short by anything like
+    // that, would say they are apart too.
+    constexpr btScalar kApart = 0.01f;
+    btVector3 loA;
+    btVector3 hiA;
+    btVector3 loB;
+    btVector3 hiB;
+    sa->getAabb(ta, loA, hiA);
+    sb->getAabb(tb, loB, hiB);
+    for (int i = 0; i < 3; ++i) {
+        if (loA[i] > hiB[i] + kApart || loB[i] > hiA[i] + kApart)
+            return false;
+    }
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
     if (guess.fuzzyZero())
         guess.setValue(1, 0, 0);

@@ -137,6 +137,12 @@ struct PhysicsBody {
     BodyObject object;
     // The same object for kinematic and dynamic bodies; null for static ones.
     btRigidBody* rigid = nullptr;
+    // The turning speed Bullet last worked out for a kinematic body that kept one rotation
+    // through a step of this length (0: none yet). It is a function of the rotation and the
+    // step alone, so it holds for as long as the body keeps that rotation.
+    btMatrix3x3 stillBasis;
+    float stillStep = 0.f;
+    btVector3 stillTurn;
 };
 
 inline PhysicsBody* BodyOf(const btCollisionObject* object) {

@@ -88,6 +88,37 @@ TEST_F(PhysicsScene, BoxesThatOverlapWithoutTheShapesAreNoContact) {
     EXPECT_EQ(heard.triggers, Names{"box"});
 }
 
+// A ball just into a box's face counts, one just clear of it does not, turned or not.
+TEST_F(PhysicsScene, ABallGrazingABoxCountsOnlyWhenItTouches) {
+    struct Case {
+        const char* name;
+        float turn;
+        float gap;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"in by 5 mm", 0.f, -0.005f, 1},
+        {"out by 5 mm", 0.f, 0.005f, 0},
+        {"turned, in by 5 mm", 30.f, -0.005f, 1},
+        {"turned, out by 5 mm", 30.f, 0.005f, 0},
+    };
+    float z = 0.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 10.f;
+        SceneObject& box = Place("box", {0, 0, z});
+        box.transform().SetLocalEulerAngles({0, c.turn, 0});
+        box.AddComponent<BoxCollider>().SetTrigger(true);
+        SceneObject& ball =
+            Place("ball", box.transform().position() + box.transform().right() * (1.f + c.gap));
+        ball.AddComponent<Rigidbody>().SetKinematic(true);
+        ball.AddComponent<SphereCollider>(0.5f);
+        auto& heard = ball.AddComponent<Listener>();
+        Steps(2);
+        EXPECT_EQ(heard.triggers.size(), c.reports);
+    }
+}
+
 // A pair whose boxes overlap but whose shapes do not is not tested again while neither side
 // moves; any change to either side must bring the test back.
 TEST_F(PhysicsScene, ANearMissIsLookedAtAgainWhenEitherSideChanges) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -114,6 +115,42 @@ TEST_F(Rigidbodies, BodyAddedAtRunTimeFallsAndStopsWhenMadeKinematicOrRemoved) {
     Steps(5);
     EXPECT_EQ(crate.transform().position(), left);
     EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+}
+
+// A kinematic body's velocities are those of its last step's move; a turn after a spell of
+// standing still, a rest at the new rotation and a rest back at the old one show at once.
+TEST_F(Rigidbodies, KinematicBodiesMoveAndTurnAtTheRatesOfTheirLastStep) {
+    struct Step {
+        const char* name;
+        Vector3 move;
+        float turn;  // degrees about y
+        float speed;
+        float turnRate;  // radians a second about y
+    };
+    const float turned = 10.f * 3.14159265f / 180.f / kStep;
+    const Step steps[] = {
+        {"still", {}, 0.f, 0.f, 0.f},
+        {"still again", {}, 0.f, 0.f, 0.f},
+        {"moves", {0.1f, 0, 0}, 0.f, 0.1f / kStep, 0.f},
+        {"turns", {}, 10.f, 0.f, turned},
+        {"still, turned", {}, 0.f, 0.f, 0.f},
+        {"still, turned, again", {}, 0.f, 0.f, 0.f},
+        {"moves and turns back", {0, 0, 0.2f}, -10.f, 0.2f / kStep, -turned},
+        {"still where it began to turn", {}, 0.f, 0.f, 0.f},
+    };
+    Rigidbody& rb = Ball();
+    rb.SetKinematic(true);
+    Transform& t = rb.transform();
+    t.SetLocalEulerAngles({0, 30, 0});
+    Steps(1);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        t.SetPosition(t.position() + s.move);
+        t.SetLocalEulerAngles(t.localEulerAngles() + Vector3{0, s.turn, 0});
+        Steps(1);
+        EXPECT_NEAR(Length(rb.velocity()), s.speed, 1e-3f * s.speed + 1e-4f);
+        EXPECT_NEAR(rb.angularVelocity().y, s.turnRate, 2e-3f * std::fabs(s.turnRate) + 0.05f);
+    }
 }
 
 TEST_F(Rigidbodies, BodyPlacedByHandJumpsThereAndKeepsItsVelocity) {
