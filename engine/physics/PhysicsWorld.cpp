@@ -205,6 +205,8 @@ void StepWorld::LeaveOutShelved() {
 void StepWorld::Shelve(btRigidBody& body) {
     if (IsShelved(body))
         return;
+    // Out of every pair while shelved: it has nothing to search for.
+    LeaveNewcomers(body);
     body.setUserIndex3(kShelved);
     stale_ = true;
 }
@@ -254,7 +256,43 @@ bool SwapOut(btAlignedObjectArray<T*>& list, T* item, int at, Place&& place) {
 }
 }  // namespace
 
+void StepWorld::LeaveNewcomers(btCollisionObject& object) {
+    SwapOut(newcomers_, &object, object.getUserIndex(),
+            [](btCollisionObject* o, int i) { o->setUserIndex(i); });
+}
+
+namespace {
+// What Bullet's broadphase does with each box a new one meets (btDbvtTreeCollider).
+struct Meet final : btDbvt::ICollide {
+    btDbvtBroadphase* broadphase = nullptr;
+    btDbvtProxy* proxy = nullptr;
+    void Process(const btDbvtNode* n) override {
+        if (n == proxy->leaf)
+            return;
+        broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data), proxy);
+        ++broadphase->m_newpairs;
+    }
+};
+}  // namespace
+
+void StepWorld::SearchNewcomers() {
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    Meet meet;
+    meet.broadphase = &broadphase;
+    for (int i = 0; i < newcomers_.size(); ++i) {
+        btCollisionObject& object = *newcomers_[i];
+        object.setUserIndex(-1);
+        meet.proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+        // Bullet's own order: the moving tree, then the resting one.
+        const btDbvtVolume box = meet.proxy->leaf->volume;
+        broadphase.m_sets[0].collideTV(broadphase.m_sets[0].m_root, box, meet);
+        broadphase.m_sets[1].collideTV(broadphase.m_sets[1].m_root, box, meet);
+    }
+    newcomers_.resize(0);
+}
+
 void StepWorld::Drop(btCollisionObject& object) {
+    LeaveNewcomers(object);
     if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
         getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_dispatcher1);
         getBroadphase()->destroyProxy(proxy, m_dispatcher1);
@@ -267,7 +305,15 @@ void StepWorld::Drop(btCollisionObject& object) {
 }
 
 void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    // Its box goes into the tree as Bullet puts it there, but the search for what it meets
+    // waits for the next step (SearchNewcomers), which is the first to read pairs.
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    const bool deferred = broadphase.m_deferedcollide;
+    broadphase.m_deferedcollide = true;
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    broadphase.m_deferedcollide = deferred;
+    object->setUserIndex(newcomers_.size());
+    newcomers_.push_back(object);
     Added(*object);
 }
 
@@ -294,6 +340,7 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
 }
 
 int StepWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    SearchNewcomers();
     LeaveOutShelved();
     return btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
 }
@@ -854,8 +901,12 @@ void PhysicsWorld::Park(Collider& collider) {
     Impl::Move(*body, w.bodies, w.ParkedList(*body));
     body->parked = true;
     btCollisionObject& object = *body->object;
-    w.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(
-        object.getBroadphaseHandle(), &w.dispatcher);
+    // Bullet looks through every pair for those that hold it.
+    if (body->mayPair) {
+        w.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(
+            object.getBroadphaseHandle(), &w.dispatcher);
+        body->mayPair = false;
+    }
     if (btRigidBody* rigid = body->rigid) {
         // Out of Bullet's steps: neither moved, nor boxed, nor put to sleep.
         rigid->forceActivationState(DISABLE_SIMULATION);

@@ -118,6 +118,9 @@ struct PhysicsBody {
     bool parked = false;
     // Parked and out of the broadphase's stage lists (see PhysicsWorld::Impl::Shelve).
     bool shelved = false;
+    // False while no pair in the broadphase's cache can hold it (see PairFilter): its proxy is
+    // new, or its pairs were all taken out since the filter last let one through.
+    mutable bool mayPair = false;
     uint32_t serial = 0;
     // The world's step count when it last placed the object (made, brought back, moved after
     // its transform): a body placed before a step stood still through it, unless dynamic.

@@ -15,11 +15,15 @@ namespace engine {
 
 namespace detail {
 
+// Every pair the cache takes passes here first, so a body never let through is in no pair.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         const PhysicsBody* x = BodyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
         const PhysicsBody* y = BodyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
-        return x != nullptr && y != nullptr && Interacts(*x, *y);
+        if (x == nullptr || y == nullptr || !Interacts(*x, *y))
+            return false;
+        x->mayPair = y->mayPair = true;
+        return true;
     }
 };
 
@@ -93,7 +97,8 @@ class Dispatcher final : public btCollisionDispatcher {
 // step would have done to a parked body (damping, moving ahead, its kinematic velocity, its sleep
 // clock) is set afresh when it comes back, before any step reads it, so this changes nothing.
 // A step with nothing dynamic in it also passes over the phases that only move dynamic bodies
-// (see MovesNothing).
+// (see MovesNothing). A moving body added between steps looks for its pairs as the next step
+// begins rather than as it is added (see addCollisionObject). Needs a btDbvtBroadphase.
 class StepWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -136,6 +141,10 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     // The walked lists become the full ones less the shelved bodies, if a change left them
     // behind.
     void LeaveOutShelved();
+    // The pair search Bullet makes for a new box, for the bodies added since the last step.
+    void SearchNewcomers();
+    // Takes an object off the newcomers' list, if it is on it.
+    void LeaveNewcomers(btCollisionObject& object);
     // Whether the step moves nothing itself: every body it walks is kinematic (moved by hand,
     // never put to sleep) and nothing is jointed, acted on or swept ahead. Then islands, the
     // solver, integration and sleep find nothing to do and leave nothing changed that a later
@@ -146,6 +155,11 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     // user index its place in allMoving_.
     btAlignedObjectArray<btCollisionObject*> allObjects_;
     btAlignedObjectArray<btRigidBody*> allMoving_;
+    // Bodies added since the last step, whose boxes are in the broadphase's trees but have not
+    // yet been searched for pairs; each one's first user index is its place here (-1: none).
+    // Pairs are read in a step alone, so the search can wait for it: a pooled copy made and put
+    // away in one frame never searches, and is found in nobody's pairs when it is put away.
+    btAlignedObjectArray<btCollisionObject*> newcomers_;
     // The walked lists are behind the full ones.
     bool stale_ = false;
     // MovesNothing() for the step under way.

@@ -119,6 +119,20 @@ TEST_F(PhysicsScene, ABallGrazingABoxCountsOnlyWhenItTouches) {
     }
 }
 
+// A body looks for what it meets as the next step begins: one made turned and set straight
+// before that step, its box then well inside the one it was made with, still meets the gate.
+TEST_F(PhysicsScene, ABodySetStraightBeforeItsFirstStepMeetsWhatItTouches) {
+    Place("gate", {}).AddComponent<BoxCollider>().SetTrigger(true);
+    SceneObject& box = Place("box", {0.9f, 0, 0});
+    box.transform().SetLocalEulerAngles({45, 45, 0});
+    box.AddComponent<Rigidbody>().SetKinematic(true);
+    box.AddComponent<BoxCollider>();
+    auto& heard = box.AddComponent<Listener>();
+    box.transform().SetLocalEulerAngles({0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(heard.triggers, Names{"gate"});
+}
+
 // A pair whose boxes overlap but whose shapes do not is not tested again while neither side
 // moves; any change to either side must bring the test back.
 TEST_F(PhysicsScene, ANearMissIsLookedAtAgainWhenEitherSideChanges) {
