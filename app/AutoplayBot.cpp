@@ -471,8 +471,10 @@ void AutoplayBot::Rebuild() {
     ylo_ = INFINITY;
     yhi_ = -INFINITY;
     farthest_ = 0.f;
-    for (size_t i = 0; i < items_.size(); ++i)
+    for (size_t i = 0; i < items_.size(); ++i) {
         Place(i);
+        watch_.Add(*own_[i]);
+    }
     placedAt_ = engine::Transform::lastChangeStamp();
     aboveQuietFrom_ = placedAt_;
     treeChanged_ = false;
@@ -497,6 +499,13 @@ void AutoplayBot::Place(size_t i) {
 
 void AutoplayBot::Refresh() {
     Gather();
+    // Nothing watched moved, so no stamp below is newer either, and no ancestor can have been
+    // freed under a live item (taking the item out from under it stamps a watched transform).
+    if (!watch_.MovedSince(placedAt_)) {
+        placedAt_ = engine::Transform::lastChangeStamp();
+        treeChanged_ = false;
+        return;
+    }
     bool moved = false;
     if (treeChanged_) {
         // Deepest first: an ancestor freed while an item lives on means some node below it on

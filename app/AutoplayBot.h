@@ -156,6 +156,9 @@ class AutoplayBot final : public engine::InputSource {
     // The items' ancestors, each once, deepest first, and the same sorted by address.
     std::vector<const engine::Transform*> above_;
     std::vector<const engine::Transform*> aboveSorted_;
+    // Holds every item listed since the bot began, so with their ancestors: when it has not
+    // moved since placedAt_, no item needs placing again.
+    engine::Transform::Watch watch_;
     // No stamp in above_ is newer than this, as of the last Refresh.
     uint64_t aboveQuietFrom_ = 0;
     uint64_t placedAt_ = 0;

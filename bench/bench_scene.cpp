@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
@@ -152,5 +154,60 @@ void BM_TurnUnderDeepParents(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TurnUnderDeepParents);
+
+// Whether any of 400 still items, each seven parents deep, or any of their parents moved since
+// the last look, while one transform elsewhere moves every time (as the runner does): asked of
+// every item's stamps up its parents (0), or of a watch holding them (1).
+void BM_AnyOfManyMoved(benchmark::State& state) {
+    engine::Engine engine;
+    std::vector<engine::Transform*> items;
+    engine::Transform::Watch watch;
+    for (int section = 0; section < 8; ++section) {
+        engine::SceneObject* at = nullptr;
+        for (int depth = 0; depth < 6; ++depth) {
+            at = &engine.scene().CreateObject("parent", at);
+            at->transform().SetLocalPosition({0.f, 0.f, 10.f * static_cast<float>(section)});
+        }
+        for (int i = 0; i < 50; ++i) {
+            engine::Transform& item = engine.scene().CreateObject("item", at).transform();
+            item.SetLocalPosition({0.f, 0.f, static_cast<float>(i)});
+            items.push_back(&item);
+            watch.Add(item);
+        }
+    }
+    engine::Transform& runner = engine.scene().CreateObject("runner").transform();
+    const bool watched = state.range(0) == 1;
+    float z = 0.f;
+    for (auto _ : state) {
+        const uint64_t look = engine::Transform::lastChangeStamp();
+        z += 0.01f;
+        runner.SetLocalPosition({0.f, 0.f, z});
+        bool moved = false;
+        if (watched) {
+            moved = watch.MovedSince(look);
+        } else {
+            for (const engine::Transform* item : items)
+                moved = moved || item->ChangedSince(look);
+        }
+        benchmark::DoNotOptimize(moved);
+    }
+}
+BENCHMARK(BM_AnyOfManyMoved)->ArgName("watch")->Arg(0)->Arg(1);
+
+// What a watch adds to a change: one transform moved, unwatched (0) or held by a watch (1).
+void BM_MoveWatched(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Transform& t = engine.scene().CreateObject("moved").transform();
+    engine::Transform::Watch watch;
+    if (state.range(0) == 1)
+        watch.Add(t);
+    float z = 0.f;
+    for (auto _ : state) {
+        z += 0.01f;
+        t.SetLocalPosition({0.f, 0.f, z});
+        benchmark::DoNotOptimize(t.changeStamp());
+    }
+}
+BENCHMARK(BM_MoveWatched)->ArgName("watch")->Arg(0)->Arg(1);
 
 }  // namespace

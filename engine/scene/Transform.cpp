@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -15,6 +16,43 @@ Vector3 DivideScale(Vector3 v, Vector3 s) {
     return {v.x * SafeInverse(s.x), v.y * SafeInverse(s.y), v.z * SafeInverse(s.z)};
 }
 }  // namespace
+
+Transform::Watch::Watch() {
+    // Round the slots, so a slot freed a moment ago, whose bits still sit on its transforms,
+    // is the last to be taken again.
+    for (uint32_t i = 0; i < 32; ++i) {
+        const uint32_t slot = (nextSlot_ + i) % 32;
+        if ((slotsUsed_ & (1u << slot)) == 0) {
+            slot_ = slot;
+            bit_ = 1u << slot;
+            slotsUsed_ |= bit_;
+            nextSlot_ = (slot + 1) % 32;
+            slots_[slot] = lastStamp_;
+            return;
+        }
+    }
+}
+
+Transform::Watch::~Watch() {
+    slotsUsed_ &= ~bit_;
+}
+
+void Transform::Watch::Add(const Transform& t) {
+    if (bit_ == 0)
+        return;
+    t.WatchUp(bit_);
+    slots_[slot_] = lastStamp_;
+}
+
+void Transform::TellWatches() const {
+    for (uint32_t bits = watch_; bits != 0; bits &= bits - 1)
+        slots_[std::countr_zero(bits)] = stamp_;
+}
+
+void Transform::WatchUp(uint32_t bits) const {
+    for (const Transform* t = this; t != nullptr && (t->watch_ & bits) != bits; t = t->parent_)
+        t->watch_ |= bits;
+}
 
 Vector3 Transform::position() const {
     if (parent_ == nullptr)
@@ -170,6 +208,8 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ =
             parent != nullptr ? DivideScale(worldScale, parent->lossyScale()) : worldScale;
     }
+    if (watch_ != 0 && parent != nullptr)
+        parent->WatchUp(watch_);
     Changed();
     positionStamp_ = stamp_;
     rotationStamp_ = stamp_;

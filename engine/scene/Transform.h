@@ -58,6 +58,35 @@ class Transform {
     // True if this transform's or an ancestor's placement changed after counter value `c`.
     bool ChangedSince(uint64_t c) const { return ChangedSince(c, stamp_); }
 
+    // A moved mark for a set of transforms: one read tells whether any of them, or any of
+    // their ancestors, moved since a counter value. Readers that hold hundreds of transforms
+    // that mostly stand still (the bot's items, physics' followers) ask it before walking their
+    // stamps. The mark is pushed by the changes themselves: a watched transform carries the
+    // watch's bit, and its change writes its stamp into the watch's slot, so a change costs one
+    // test more and a read costs one load, however many transforms are watched or how deep.
+    // Adding a transform marks its ancestors too. The bit rides along when a marked transform
+    // is given a new parent: its new ancestors are marked, so a later move of theirs counts.
+    // The mark is conservative: it may count a move of a transform no longer above a watched
+    // one (bits are never taken off, and a freed watch's bits linger until their transforms
+    // go), never miss one. Up to 32 watches at once; beyond that a watch counts every change.
+    class Watch {
+      public:
+        Watch();
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+        // Watches `t` and its ancestors from now on. Adding counts as a move at the time, as
+        // the watch cannot tell what moved before.
+        void Add(const Transform& t);
+        // The newest change stamp among the watched transforms (a bound from above).
+        uint64_t movedAt() const { return bit_ != 0 ? slots_[slot_] : lastStamp_; }
+        bool MovedSince(uint64_t c) const { return movedAt() > c; }
+
+      private:
+        uint32_t bit_ = 0;
+        uint32_t slot_ = 0;
+    };
+
     Vector3 position() const;
     Quaternion rotation() const;
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
@@ -139,7 +168,16 @@ class Transform {
     Vector3 ApplyLocalInverse(Vector3 p) const;
     friend class InversePoints;
     friend class Positions;
-    void Changed() { stamp_ = ++lastStamp_; }
+    friend class Watch;
+    void Changed() {
+        stamp_ = ++lastStamp_;
+        if (watch_ != 0)
+            TellWatches();
+    }
+    void TellWatches() const;
+    // Gives `bits` to this transform and its ancestors; every ancestor of a transform holding a
+    // bit holds it too, so the walk stops at the first that has them all.
+    void WatchUp(uint32_t bits) const;
     // True if an ancestor's placement changed after counter value `c`, or this transform's
     // own stamp `own` (stamp_, positionStamp_ or rotationStamp_) is above it.
     bool ChangedSince(uint64_t c, uint64_t own) const {
@@ -153,6 +191,10 @@ class Transform {
     }
 
     static inline uint64_t lastStamp_ = 0;
+    // Each watch's newest stamp by slot, and the slots in use.
+    static inline uint64_t slots_[32] = {};
+    static inline uint32_t slotsUsed_ = 0;
+    static inline uint32_t nextSlot_ = 0;
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -161,6 +203,8 @@ class Transform {
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     uint64_t stamp_ = 0;
+    // The bits of the watches that count this transform's changes.
+    mutable uint32_t watch_ = 0;
     // The last change of the local position or of the parent, and of the local rotation or of
     // the parent: what this transform adds to its world position and rotation.
     uint64_t positionStamp_ = 0;
