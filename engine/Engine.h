@@ -160,9 +160,16 @@ void Engine::Provide(T* service) {
 
 template <class T>
 T* Engine::Find() const {
-    for (const Service& s : services_) {
-        if (s.type == TypeKey<T>())
-            return static_cast<T*>(s.pointer);
+    // Where this type was found last, in any engine: the slot is looked at first and trusted
+    // only if it still holds the type, so no change to the list can make it answer wrong.
+    static size_t hint = 0;
+    if (hint < services_.size() && services_[hint].type == TypeKey<T>())
+        return static_cast<T*>(services_[hint].pointer);
+    for (size_t i = 0; i < services_.size(); ++i) {
+        if (services_[i].type == TypeKey<T>()) {
+            hint = i;
+            return static_cast<T*>(services_[i].pointer);
+        }
     }
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #include "engine/math/Quaternion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -193,11 +195,34 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return ToFloat({a.x * h.s, a.y * h.s, a.z * h.s, h.c});
 }
 
+namespace {
+
+// Normalize(v) == Vector3{} without the three divisions: past the length test the quotient
+// can only be all zero when the length itself overflowed to infinity.
+bool NoDirection(Vector3 v) {
+    const float len = Length(v);
+    if (!(len > kEpsilonNormalize))
+        return true;
+    return std::isinf(len) && v / len == Vector3{};
+}
+
+// Normalize(up) for the up almost every caller passes, without working it out.
+Vector3 NormalizedHint(Vector3 up) {
+    const Vector3 yes = Vector3::Up();
+    if (std::bit_cast<uint32_t>(up.x) == std::bit_cast<uint32_t>(yes.x) &&
+        std::bit_cast<uint32_t>(up.y) == std::bit_cast<uint32_t>(yes.y) &&
+        std::bit_cast<uint32_t>(up.z) == std::bit_cast<uint32_t>(yes.z))
+        return yes;
+    return Normalize(up);
+}
+
+}  // namespace
+
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
-    if (Normalize(forward) == Vector3{})
+    if (NoDirection(forward))
         return Identity();
     const V3 f = Unit(ToV3(forward));
-    const V3 hint = ToV3(Normalize(up));
+    const V3 hint = ToV3(NormalizedHint(up));
     const V3 right = Cross(hint, f);
     if (!(Length(right) > kEpsilonNormalize))
         return ToFloat(FromTo({0, 0, 1}, f));

@@ -35,10 +35,15 @@ Camera* FindCamera(SceneObject& object, Camera*& firstAny) {
 
 }  // namespace
 
+float Camera::TanHalf(float fieldOfView) {
+    return std::tan(fieldOfView * 0.5f * kDeg2Rad);
+}
+
 void Camera::SetFieldOfView(float degrees) {
     if (!std::isfinite(degrees))
         return;
     fieldOfView_ = std::clamp(degrees, 1.0f, 179.0f);
+    tanHalf_ = TanHalf(fieldOfView_);
 }
 
 void Camera::SetClipPlanes(float nearPlane, float farPlane) {
@@ -69,8 +74,11 @@ Rect Camera::pixelRect() const {
 }
 
 float Camera::aspect() const {
-    const Rect r = pixelRect();
-    return r.width / r.height;
+    return Aspect(pixelRect());
+}
+
+float Camera::Aspect(const Rect& pixels) {
+    return pixels.width / pixels.height;
 }
 
 Matrix4 Camera::projectionMatrix() const {
@@ -88,10 +96,9 @@ Matrix4 Camera::cameraToWorldMatrix() const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const Vector3 v = Inverse(transform().rotation()) * (world - transform().position());
-    const float tanHalf = std::tan(fieldOfView_ * 0.5f * kDeg2Rad);
     const Rect r = pixelRect();
-    const float ndcX = v.x / (v.z * tanHalf * aspect());
-    const float ndcY = v.y / (v.z * tanHalf);
+    const float ndcX = v.x / (v.z * tanHalf_ * Aspect(r));
+    const float ndcY = v.y / (v.z * tanHalf_);
     return {r.x + (ndcX + 1.0f) * 0.5f * r.width, r.y + (ndcY + 1.0f) * 0.5f * r.height, v.z};
 }
 
@@ -102,16 +109,14 @@ Vector2 Camera::ScreenToNdc(Vector2 screen) const {
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Vector2 ndc = ScreenToNdc({screen.x, screen.y});
-    const float tanHalf = std::tan(fieldOfView_ * 0.5f * kDeg2Rad);
-    const Vector3 v{ndc.x * tanHalf * aspect() * screen.z, ndc.y * tanHalf * screen.z, screen.z};
+    const Vector3 v{ndc.x * tanHalf_ * aspect() * screen.z, ndc.y * tanHalf_ * screen.z, screen.z};
     return transform().position() + Normalize(transform().rotation()) * v;
 }
 
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
     const Vector2 ndc = ScreenToNdc(screen);
-    const float tanHalf = std::tan(fieldOfView_ * 0.5f * kDeg2Rad);
     // The view direction at depth 1; scaled by near it reaches the near plane.
-    const Vector3 v{ndc.x * tanHalf * aspect(), ndc.y * tanHalf, 1.0f};
+    const Vector3 v{ndc.x * tanHalf_ * aspect(), ndc.y * tanHalf_, 1.0f};
     const Quaternion q = Normalize(transform().rotation());
     return {transform().position() + q * (v * near_), Normalize(q * v)};
 }

@@ -64,8 +64,13 @@ class Camera final : public Component {
   private:
     // x and y of a screen point in -1..1 across the viewport.
     Vector2 ScreenToNdc(Vector2 screen) const;
+    static float TanHalf(float fieldOfView);
+    static float Aspect(const Rect& pixels);
 
     float fieldOfView_ = 60.0f;
+    // The tangent of half of fieldOfView_, set with it: the screen mappings use it on every
+    // call, several times a frame.
+    float tanHalf_ = TanHalf(60.0f);
     float near_ = 0.3f;
     float far_ = 1000.0f;
     Rect viewport_{0, 0, 1, 1};

@@ -63,4 +63,26 @@ TEST(EngineServices, ADiscardedServiceLeavesTheFrameAndTheLookups) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"~First", "Second", "First"}));
 }
 
+TEST(EngineServices, LookupsAnswerForTheirOwnEngineWhateverTheOrderOfItsServices) {
+    g_events.clear();
+    Engine a;
+    Engine b;
+    a.Create<First>();
+    a.Create<Plain>();
+    Second& inA = a.Create<Second>(1);
+    Second& inB = b.Create<Second>(2);
+    Plain& plainInB = b.Create<Plain>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a.Find<Second>(), &inA);
+        EXPECT_EQ(b.Find<Second>(), &inB);
+        EXPECT_EQ(b.Find<First>(), nullptr);
+        EXPECT_EQ(b.Find<Plain>(), &plainInB);
+    }
+    // The slot a lookup last answered from now holds another service.
+    b.Discard(&inB);
+    EXPECT_EQ(b.Find<Second>(), nullptr);
+    EXPECT_EQ(b.Find<Plain>(), &plainInB);
+    EXPECT_EQ(a.Find<Second>(), &inA);
+}
+
 }  // namespace

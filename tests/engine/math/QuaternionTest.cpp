@@ -127,6 +127,8 @@ TEST(Quaternion, LookRotationDegenerateCasesStayFinite) {
     EXPECT_EQ(Quaternion::LookRotation({0, 0, -kEpsilonNormalize}), Quaternion::Identity());
     EXPECT_EQ(Quaternion::LookRotation({1e-6f, 1e-6f, 0}, Vector3::Right()),
               Quaternion::Identity());
+    // A length past the float range leaves no direction to read either.
+    EXPECT_EQ(Quaternion::LookRotation({3e38f, 3e38f, 0}), Quaternion::Identity());
 
     struct Case {
         Vector3 forward, up;

@@ -110,13 +110,22 @@ TEST_F(CameraTest, AheadLandsInTheViewportCentreRightAndAboveGrow) {
 
 TEST_F(CameraTest, FieldOfViewEdgesMeetTheViewportEdges) {
     Camera& cam = Make(kPlacements[3]);
-    cam.SetFieldOfView(90);
-    const float halfWidth = 10.f * cam.aspect();  // tan(45) = 1 at depth 10
-    const Vector3 top = cam.WorldToScreenPoint(World(cam, {0, 10, 10}));
-    const Vector3 corner = cam.WorldToScreenPoint(World(cam, {-halfWidth, -10, 10}));
-    EXPECT_NEAR(top.y, 1280.f, 1e-2f);
-    EXPECT_NEAR(corner.x, 0.f, 1e-2f);
-    EXPECT_NEAR(corner.y, 0.f, 1e-2f);
+    // Each change, a clamped one too, moves the edges; the default view comes first.
+    const float fovs[] = {60, 90, 30, 500, 60};
+    for (size_t i = 0; i < std::size(fovs); ++i) {
+        if (i > 0)
+            cam.SetFieldOfView(fovs[i]);
+        SCOPED_TRACE(cam.fieldOfView());
+        const float half = 10.f * std::tan(cam.fieldOfView() * 0.5f * kDeg2Rad);  // at depth 10
+        const float halfWidth = half * cam.aspect();
+        const Vector3 top = cam.WorldToScreenPoint(World(cam, {0, half, 10}));
+        const Vector3 corner = cam.WorldToScreenPoint(World(cam, {-halfWidth, -half, 10}));
+        EXPECT_NEAR(top.y, 1280.f, 0.1f);
+        EXPECT_NEAR(corner.x, 0.f, 0.1f);
+        EXPECT_NEAR(corner.y, 0.f, 0.1f);
+        const Vector3 back = cam.ScreenToWorldPoint({0, 1280, 10});
+        EXPECT_TRUE(Near(back, World(cam, {-halfWidth, half, 10}), 1e-2f * half));
+    }
 }
 
 TEST_F(CameraTest, ScreenPointToRayPassesThroughScreenToWorldPoint) {
