@@ -75,15 +75,25 @@ void TrapObject::OnFrame() {
 void TrapObject::Face(engine::Vector3 target) {
     engine::Transform& t = transform();
     // The turn depends on nothing but the point and the placements of the enemy and its
-    // parents: with none of them changed since the last turn it would come out the same.
-    const auto same = [](float a, float b) {
-        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-    };
-    if (facedAt_ != 0 && !t.ChangedSince(facedAt_) && same(target.x, facing_.x) &&
-        same(target.y, facing_.y) && same(target.z, facing_.z)) {
-        return;
+    // parents: with none of them changed since the last turn it would come out the same, and
+    // with only the point moved the enemy's world position and its parents' turn, kept from
+    // that turn, are what LookAt would read again.
+    if (facedAt_ != 0 && !t.ChangedSince(facedAt_)) {
+        const auto same = [](float a, float b) {
+            return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+        };
+        if (same(target.x, facing_.x) && same(target.y, facing_.y) && same(target.z, facing_.z))
+            return;
+        // SetRotation's own arithmetic, with the parents' inverse turn kept.
+        const engine::Quaternion world =
+            engine::Quaternion::LookRotation(target - facedFrom_, engine::Vector3::Up());
+        t.SetLocalRotation(t.parent() != nullptr ? undoParents_ * world : world);
+    } else {
+        t.LookAt(target, engine::Vector3::Up());
+        facedFrom_ = t.position();
+        if (const engine::Transform* parent = t.parent())
+            undoParents_ = engine::Inverse(parent->rotation());
     }
-    t.LookAt(target, engine::Vector3::Up());
     facing_ = target;
     facedAt_ = engine::Transform::lastChangeStamp();
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -60,9 +61,13 @@ class TrapObject : public engine::Component {
     void PlayOnFigure(const char* state);
 
     static std::vector<engine::Ref<TrapObject>> all_;
-    // The point last faced and the change counter right after that turn (0: none yet).
+    // The point last faced and the change counter right after that turn (0: none yet). The
+    // enemy's world position and the inverse of its parents' world turn as of that counter:
+    // any change to the enemy or a parent after it makes them stale.
     engine::Vector3 facing_;
     uint64_t facedAt_ = 0;
+    engine::Vector3 facedFrom_;
+    engine::Quaternion undoParents_;
 };
 
 }  // namespace game

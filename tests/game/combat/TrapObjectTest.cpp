@@ -244,4 +244,63 @@ TEST(Trap, EveryDeathTellsWhoDiedAndWhy) {
     }
 }
 
+// After a first turn, one change and a second turn: the enemy faces the point as a turn worked
+// out afresh from its placement would, whatever moved in between.
+TEST(Trap, FacesThePointAfterAnyChangeToItsPlacementOrItsParents) {
+    struct Case {
+        const char* change;
+        std::function<void(TrapScene&)> apply;
+        Vector3 second;
+    };
+    const Vector3 first{3, 1, -4};
+    const Vector3 moved{-2, 0.5f, -6};
+    engine::Transform* pile = nullptr;
+    const Case cases[] = {
+        {"nothing", [](TrapScene&) {}, first},
+        {"the point", [](TrapScene&) {}, moved},
+        {"the pile moved",
+         [&](TrapScene&) {
+             pile->SetPosition({1, 0, 12});
+         },
+         moved},
+        {"the pile turned",
+         [&](TrapScene&) {
+             pile->SetEulerAngles({0, 70, 0});
+         },
+         moved},
+        {"the pile turned, same point",
+         [&](TrapScene&) {
+             pile->SetEulerAngles({10, -40, 0});
+         },
+         first},
+        {"the enemy moved on its pile",
+         [](TrapScene& t) {
+             t.trap->transform().SetLocalPosition({0.5f, 0.2f, 1});
+         },
+         moved},
+        {"the enemy turned",
+         [](TrapScene& t) {
+             t.trap->transform().SetLocalEulerAngles({0, 90, 0});
+         },
+         first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TrapScene t;
+        t.Build(0);
+        pile = t.trap->gameObject().parent() != nullptr
+                   ? &t.trap->gameObject().parent()->transform()
+                   : nullptr;
+        ASSERT_NE(pile, nullptr);
+        pile->SetEulerAngles({0, 25, 5});
+        t.trap->Face(first);
+        c.apply(t);
+        t.trap->Face(c.second);
+        engine::Transform& e = t.trap->transform();
+        const engine::Quaternion world =
+            engine::Quaternion::LookRotation(c.second - e.position(), Vector3::Up());
+        EXPECT_EQ(e.localRotation(), engine::Inverse(pile->rotation()) * world);
+    }
+}
+
 }  // namespace
