@@ -1,6 +1,7 @@
 #include "engine/render/UvCut.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,12 @@ struct Corner {
     Vector2 texel;  // as the material reads it
 };
 
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
 Vector2 Lerp(Vector2 a, Vector2 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
@@ -28,20 +35,38 @@ Corner Between(const Corner& a, const Corner& b, float t) {
             Lerp(a.uv, b.uv, t), Lerp(a.texel, b.texel, t)};
 }
 
+// A polygon of at most kMostCorners corners. One pass of Keep gives at most two corners per
+// side it is given, so a triangle through the four cuts of a rectangle stays within 3 * 2^4,
+// however rounding places the corners.
+constexpr size_t kMostCorners = 48;
+struct Piece {
+    std::array<Corner, kMostCorners> corners;
+    size_t size = 0;
+
+    const Corner* begin() const { return corners.data(); }
+    const Corner* end() const { return corners.data() + size; }
+    bool empty() const { return size == 0; }
+};
+
 // Keeps the part of a convex polygon where side(texel) >= 0 (one pass of the classic
-// polygon clipper); `side` is affine, so crossings interpolate exactly.
+// polygon clipper); `side` is affine, so crossings interpolate exactly. Each corner's side is
+// worked out once, for both of the sides it ends.
 template <typename Side>
-void Keep(const std::vector<Corner>& in, std::vector<Corner>& out, Side side) {
-    out.clear();
-    const size_t n = in.size();
+void Keep(const Piece& in, Piece& out, Side side) {
+    out.size = 0;
+    const size_t n = in.size;
+    if (n == 0)
+        return;
+    float da = side(in.corners[0].texel);
     for (size_t i = 0; i < n; ++i) {
-        const Corner& a = in[i];
-        const Corner& b = in[(i + 1) % n];
-        const float da = side(a.texel), db = side(b.texel);
+        const Corner& a = in.corners[i];
+        const Corner& b = in.corners[i + 1 == n ? 0 : i + 1];
+        const float db = side(b.texel);
         if (da >= 0.0f)
-            out.push_back(a);
+            out.corners[out.size++] = a;
         if ((da >= 0.0f) != (db >= 0.0f))
-            out.push_back(Between(a, b, da / (da - db)));
+            out.corners[out.size++] = Between(a, b, da / (da - db));
+        da = db;
     }
 }
 
@@ -63,7 +88,7 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
     }
     constexpr float kMostCuts = 4096.0f;
     std::vector<uint32_t> indices;
-    std::vector<Corner> polygon, scratch;
+    Piece polygon, scratch;
     const auto corner = [&](uint32_t i) {
         const Vector2 uv = source.uv[i];
         return Corner{source.vertices[i],
@@ -71,29 +96,34 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
                       uv,
                       {uv.x * uvScale.x + uvOffset.x, uv.y * uvScale.y + uvOffset.y}};
     };
-    const auto emit = [&](const std::vector<Corner>& piece) {
-        if (piece.size() < 3)
+    // The last normal made unit and what it gave: the corners of a flat run share theirs.
+    Vector3 lastNormal{}, lastUp = Vector3::Up();
+    const auto emit = [&](const Piece& piece) {
+        if (piece.size < 3)
             return;
         const auto first = static_cast<uint32_t>(mesh->vertices.size());
         for (const Corner& c : piece) {
-            const float length = Length(c.normal);
-            const Vector3 up = length > 1e-6f ? c.normal / length : Vector3::Up();
-            mesh->vertices.push_back(c.position + up * lift);
-            mesh->normals.push_back(up);
+            if (!SameBits(c.normal, lastNormal)) {
+                const float length = Length(c.normal);
+                lastNormal = c.normal;
+                lastUp = length > 1e-6f ? c.normal / length : Vector3::Up();
+            }
+            mesh->vertices.push_back(c.position + lastUp * lift);
+            mesh->normals.push_back(lastUp);
             mesh->uv.push_back(c.uv);
         }
-        for (uint32_t k = 1; k + 1 < piece.size(); ++k)
+        for (uint32_t k = 1; k + 1 < piece.size; ++k)
             indices.insert(indices.end(), {first, first + k, first + k + 1});
     };
     // A rectangle's band across u is cut once, and each of its periods along v from that.
-    std::vector<Corner> band;
+    Piece band;
     float bandLo = 0.0f, bandHi = 0.0f;
-    const auto cutAcross = [&](const std::vector<Corner>& triangle, const UvRect& r) {
+    const auto cutAcross = [&](const Piece& triangle, const UvRect& r) {
         Keep(triangle, scratch, [&](Vector2 t) { return t.x - r.uLo; });
         Keep(scratch, band, [&](Vector2 t) { return r.uHi - t.x; });
         if (band.empty())
             return;
-        bandLo = bandHi = band[0].texel.y;
+        bandLo = bandHi = band.corners[0].texel.y;
         for (const Corner& c : band) {
             bandLo = std::min(bandLo, c.texel.y);
             bandHi = std::max(bandHi, c.texel.y);
@@ -109,7 +139,9 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
         emit(scratch);
     };
 
-    std::vector<Corner> triangle(3);
+    Piece triangle;
+    triangle.size = 3;
+    const std::array<Corner, kMostCorners>& tc = triangle.corners;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         bool usable = true;
         for (size_t k = 0; k < 3; ++k) {
@@ -117,15 +149,12 @@ std::shared_ptr<Mesh> CutByUv(const Mesh& source, int subMesh, const std::vector
             usable = usable && i < count && IsFinite(source.vertices[i]) &&
                      IsFinite(source.normals[i]) && IsFinite(source.uv[i]);
             if (usable)
-                triangle[k] = corner(i);
+                triangle.corners[k] = corner(i);
         }
-        if (!usable || !IsFinite(triangle[0].texel) || !IsFinite(triangle[1].texel) ||
-            !IsFinite(triangle[2].texel))
+        if (!usable || !IsFinite(tc[0].texel) || !IsFinite(tc[1].texel) || !IsFinite(tc[2].texel))
             continue;
-        const float vMin =
-            std::min({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
-        const float vMax =
-            std::max({triangle[0].texel.y, triangle[1].texel.y, triangle[2].texel.y});
+        const float vMin = std::min({tc[0].texel.y, tc[1].texel.y, tc[2].texel.y});
+        const float vMax = std::max({tc[0].texel.y, tc[1].texel.y, tc[2].texel.y});
         for (const UvRect& r : rects) {
             if (!(r.uLo < r.uHi) || !(r.vLo < r.vHi))
                 continue;
