@@ -194,7 +194,7 @@ bool ClipSampler::Sample(const std::vector<uint16_t>& trackBindings, float time,
         for (const Member* end = r + g.rotationCount; r != end; ++r) {
             const RotationSpan& s = rotationSpans_[r->spans + span];
             const float u = t + c * (s.ka * m * m + s.kb);
-            pose[bindings[r->track]].rotation = TrackSampler::Along(s.from, s.delta, u);
+            pose[bindings[r->track]].rotation = Along(s.from, s.delta, u);
         }
         const Member* p = positions_.data() + g.firstPosition;
         for (const Member* end = p + g.positionCount; p != end; ++p) {

@@ -76,12 +76,6 @@ class TrackSampler {
     static Quaternion Blend(const RotationSpan& s, float t) {
         return Along(s.from, s.delta, ArcTime(t, {s.ka, s.kb}));
     }
-    // u is the arc-corrected fraction.
-    static Quaternion Along(Quaternion from, Quaternion delta, float u) {
-        return NormalizeNear({from.x + delta.x * u, from.y + delta.y * u, from.z + delta.z * u,
-                              from.w + delta.w * u},
-                             from);
-    }
     static Vector3 Blend(const PositionSpan& s, float t) { return s.from + s.delta * t; }
     template <class Spans>
     static bool Fixed(const Spans& spans);
