@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Scenes.h"
+#include "engine/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/TrapObject.h"
@@ -148,5 +149,25 @@ void BM_QuietCombatFrame(benchmark::State& state) {
     Run(state, false);
 }
 BENCHMARK(BM_QuietCombatFrame)->Unit(benchmark::kMicrosecond);
+
+// An armed enemy five parents deep facing the runner as it moves, once a frame: only the point
+// has moved, so the enemy's position and its parents' turn are those kept from the last turn.
+void BM_EnemyFacesAMovingPoint(benchmark::State& state) {
+    engine::Engine engine;
+    engine::SceneObject* at = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        at = &engine.scene().CreateObject("parent", at);
+        at->transform().SetLocalPosition({1.f, 0.f, 2.f});
+        at->transform().SetLocalEulerAngles({0.f, 15.f * static_cast<float>(i), 0.f});
+    }
+    auto& enemy = engine.scene().CreateObject("enemy", at).AddComponent<game::TrapObject>();
+    float z = 0.f;
+    for (auto _ : state) {
+        z += 0.01f;
+        enemy.Face({3.f, 1.f, z});
+        benchmark::DoNotOptimize(enemy.transform().localRotation());
+    }
+}
+BENCHMARK(BM_EnemyFacesAMovingPoint);
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <vector>
+#include <utility>
 
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 #include "support/CountingScene.h"
@@ -209,5 +211,36 @@ void BM_MoveWatched(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveWatched)->ArgName("watch")->Arg(0)->Arg(1);
+
+// A service looked up by type, a dozen made before it, as hooks do every frame.
+template <int N>
+struct Service {};
+void BM_FindTheLastMadeService(benchmark::State& state) {
+    engine::Engine engine;
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+        (engine.Create<Service<I>>(), ...);
+    }
+    (std::make_integer_sequence<int, 12>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.Find<Service<11>>());
+}
+BENCHMARK(BM_FindTheLastMadeService);
+
+// A world point onto the screen and a screen point back, as labels over the road and the
+// runner's swipe do each frame.
+void BM_CameraScreenMappings(benchmark::State& state) {
+    engine::Engine engine;
+    engine::SceneObject& o = engine.scene().CreateObject("camera");
+    o.transform().SetPosition({0.f, 6.f, -8.f});
+    o.transform().SetEulerAngles({20.f, 0.f, 0.f});
+    const auto& camera = o.AddComponent<engine::Camera>();
+    float x = 0.f;
+    for (auto _ : state) {
+        x = x > 5.f ? -5.f : x + 0.01f;
+        benchmark::DoNotOptimize(camera.WorldToScreenPoint({x, 1.f, 10.f}));
+        benchmark::DoNotOptimize(camera.ScreenToWorldPoint({360.f + x, 200.f, 5.5f}));
+    }
+}
+BENCHMARK(BM_CameraScreenMappings);
 
 }  // namespace
