@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
