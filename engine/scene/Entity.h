@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace engine {
 
@@ -25,6 +27,19 @@ class Entity {
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
     virtual ~Entity() = default;
+
+    // Objects and components come and go by the thousand at every scene load. A freed one's
+    // storage is kept, by size, for the next one made on the same thread instead of going back
+    // to the heap, so a load after the first takes almost nothing from it.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Over-aligned types keep the heap's aligned forms.
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(block, size, align);
+    }
 
     Scene& scene() const { return *scene_; }
     HandleId handle() const { return id_; }
