@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/math/MathUtil.h"
+
 namespace engine {
 
 void ParticleBuffer::Resize(int capacity) {
@@ -10,8 +12,6 @@ void ParticleBuffer::Resize(int capacity) {
     velocity.resize(n);
     age.resize(n);
     lifetime.resize(n);
-    size.resize(n);
-    color.resize(n);
     count = std::min(count, capacity);
 }
 
@@ -22,8 +22,27 @@ void ParticleBuffer::Remove(int i) {
     velocity[to] = velocity[from];
     age[to] = age[from];
     lifetime[to] = lifetime[from];
-    size[to] = size[from];
-    color[to] = color[from];
+}
+
+float ParticleBuffer::SizeOf(int i) const {
+    if (i >= born)
+        return startSize;
+    const auto k = static_cast<size_t>(i);
+    const float life = Clamp01(age[k] / lifetime[k]);
+    return life == 1.0f ? endSize : startSize + (endSize - startSize) * life;
+}
+
+Color ParticleBuffer::ColorOf(int i) const {
+    if (i >= born)
+        return startColor;
+    const auto k = static_cast<size_t>(i);
+    const float life = Clamp01(age[k] / lifetime[k]);
+    if (life == 1.0f)
+        return endColor;
+    const Color& c0 = startColor;
+    const Color& c1 = endColor;
+    return {c0.r + (c1.r - c0.r) * life, c0.g + (c1.g - c0.g) * life, c0.b + (c1.b - c0.b) * life,
+            c0.a + (c1.a - c0.a) * life};
 }
 
 }  // namespace engine

@@ -18,9 +18,20 @@ struct ParticleBuffer {
     std::vector<Vector3> velocity;
     std::vector<float> age;
     std::vector<float> lifetime;
-    std::vector<float> size;
-    std::vector<Color> color;
     Matrix4 toWorld = Matrix4::Identity();
+    // The size and colour ramps of the emitter as they stood at the last update, and the first
+    // particle born in it. Nothing in play reads a particle's size or colour, only drawing
+    // does, so they are worked out when asked rather than for every particle every frame.
+    float startSize = 1;
+    float endSize = 1;
+    Color startColor;
+    Color endColor;
+    int born = 0;
+
+    // Where particle i is along the ramps after the last update, by the sums it would have
+    // done: the start values when just born, the end ones once its life is up.
+    float SizeOf(int i) const;
+    Color ColorOf(int i) const;
 
     int capacity() const { return static_cast<int>(position.size()); }
     void Resize(int capacity);

@@ -140,22 +140,12 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
     if (local)
         gravity = t.InverseTransformDirection(gravity);
 
-    // Per particle these are the sums of Lerp(start, end, life), with its clamp and its landing
-    // exactly on the end, done once for the size and the four colour channels together. A
-    // dead particle's place goes to the last one, which is then looked at there.
+    // A dead particle's place goes to the last one, which is then looked at there.
     const Vector3 dv = gravity * dt;
-    const float size0 = s.startSize;
-    const float size1 = s.endSize;
-    const float sizeD = size1 - size0;
-    const Color c0 = s.startColor;
-    const Color c1 = s.endColor;
-    const Color cD{c1.r - c0.r, c1.g - c0.g, c1.b - c0.b, c1.a - c0.a};
     float* age = b.age.data();
     const float* lifetime = b.lifetime.data();
     Vector3* velocity = b.velocity.data();
     Vector3* position = b.position.data();
-    float* size = b.size.data();
-    Color* color = b.color.data();
     for (int i = 0; i < b.count;) {
         const float a = age[i] + dt;
         age[i] = a;
@@ -166,17 +156,13 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
         const Vector3 v = velocity[i] + dv;
         velocity[i] = v;
         position[i] += v * dt;
-        const float life = Clamp01(a / lifetime[i]);
-        if (life == 1.0f) {
-            size[i] = size1;
-            color[i] = c1;
-        } else {
-            size[i] = size0 + sizeD * life;
-            color[i] = {c0.r + cD.r * life, c0.g + cD.g * life, c0.b + cD.b * life,
-                        c0.a + cD.a * life};
-        }
         ++i;
     }
+    b.startSize = s.startSize;
+    b.endSize = s.endSize;
+    b.startColor = s.startColor;
+    b.endColor = s.endColor;
+    b.born = b.count;
 
     int born = emitter.pendingBurst_;
     emitter.pendingBurst_ = 0;
@@ -232,8 +218,6 @@ void ParticleSystem::Spawn(ParticleEmitter& emitter, ParticleBuffer& b, int coun
         b.age[k] = 0.0f;
         // A lifetime of 0 would divide by zero below; such a particle lives one frame.
         b.lifetime[k] = std::max(1e-6f, random.Range(s.lifetime.min, s.lifetime.max));
-        b.size[k] = s.startSize;
-        b.color[k] = s.startColor;
     }
 }
 

@@ -127,11 +127,11 @@ void OverlayPass::DrawWorld(const Drawables& drawables, std::span<const Particle
         for (int i = 0; i < b.count; ++i) {
             const size_t k = static_cast<size_t>(i);
             const Vector3 p = b.toWorld.MultiplyPoint3x4(b.position[k]);
-            const float h = b.size[k] * 0.5f;
+            const float h = b.SizeOf(i) * 0.5f;
             const Vector3 r = view.right * h;
             const Vector3 u = view.up * h;
             const Vector3 c[4] = {p - r - u, p + r - u, p + r + u, p - r + u};
-            style.color = b.color[k];
+            style.color = b.ColorOf(i);
             quads_.AddQuad(c, {0, 0}, {1, 1}, style);
         }
     }

@@ -116,13 +116,24 @@ TEST_F(ParticleTest, SizeAndColourFollowTheParticlesAge) {
     ParticleEmitter& e = Emitter(s);
     e.Emit(1);
     Run(0.02);
-    EXPECT_FLOAT_EQ(e.particles()->size[0], 1.0f);
+    EXPECT_FLOAT_EQ(e.particles()->SizeOf(0), 1.0f);
     Run(0.5);
     const engine::ParticleBuffer& p = *e.particles();
-    EXPECT_NEAR(p.size[0], 2.0f, 0.01f);
-    EXPECT_NEAR(p.color[0].r, 0.5f, 0.01f);
-    EXPECT_NEAR(p.color[0].b, 0.5f, 0.01f);
-    EXPECT_NEAR(p.color[0].a, 0.5f, 0.01f);
+    EXPECT_NEAR(p.SizeOf(0), 2.0f, 0.01f);
+    EXPECT_NEAR(p.ColorOf(0).r, 0.5f, 0.01f);
+    EXPECT_NEAR(p.ColorOf(0).b, 0.5f, 0.01f);
+    EXPECT_NEAR(p.ColorOf(0).a, 0.5f, 0.01f);
+
+    // They are read off the ramps as the last update saw them; new ramps count from the next.
+    e.settings.startSize = 11.0f;
+    e.settings.endSize = 13.0f;
+    e.settings.endColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    EXPECT_NEAR(p.SizeOf(0), 2.0f, 0.01f);
+    EXPECT_NEAR(p.ColorOf(0).g, 0.0f, 0.01f);
+    Run(0.02);
+    EXPECT_NEAR(p.SizeOf(0), 12.04f, 0.01f);
+    EXPECT_NEAR(p.ColorOf(0).g, 0.52f, 0.01f);
+    EXPECT_NEAR(p.ColorOf(0).a, 1.0f, 0.01f);
 }
 
 TEST_F(ParticleTest, ParticlesLeaveWithinTheConeAtASpeedInRangeAndFall) {
