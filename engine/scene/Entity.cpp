@@ -2,16 +2,19 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define POISON_KEPT(block, size) ASAN_POISON_MEMORY_REGION(block, size)
-#define UNPOISON_KEPT(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
-#else
-#define POISON_KEPT(block, size) ((void)(block), (void)(size))
-#define UNPOISON_KEPT(block, size) ((void)(block), (void)(size))
-#endif
-
 namespace engine {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build hands every block back to the heap: a kept block handed out again would
+// hide a stale pointer to the object that had it, which is what that build is there to catch.
+void* Entity::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void Entity::operator delete(void* block, std::size_t size) noexcept {
+    ::operator delete(block, size);
+}
+#else
 
 namespace {
 
@@ -24,9 +27,7 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Per thread, so no lock is needed. Each block came from the heap on its own, so the sanitizer
-// still sees overruns; a kept block is poisoned until it is handed out again. Kept blocks stay
-// reachable for the life of the thread.
+// Per thread, so no lock is needed. Kept blocks stay for the life of the thread.
 struct Shelves {
     FreeBlock* head[kShelves];
 };
@@ -44,7 +45,6 @@ void* Entity::operator new(std::size_t size) {
         return ::operator new(size);
     FreeBlock*& head = tShelves.head[shelf - 1];
     if (FreeBlock* block = head) {
-        UNPOISON_KEPT(block, shelf * kGrain);
         head = block->next;
         return block;
     }
@@ -63,7 +63,7 @@ void Entity::operator delete(void* block, std::size_t size) noexcept {
     auto* kept = static_cast<FreeBlock*>(block);
     kept->next = head;
     head = kept;
-    POISON_KEPT(block, shelf * kGrain);
 }
+#endif
 
 }  // namespace engine
