@@ -58,7 +58,8 @@ float PolylineLength(const std::vector<Vector3>& points) {
 
 // Keeps a road's painted lines on its surface. They are cut from the road's mesh, which the
 // section makes when the level starts (and again whenever the road is rebuilt), so they follow
-// the mesh rather than being made with the section.
+// the mesh rather than being made with the section. The cut is the dearest part of a level's
+// start and only drawing reads it, so it waits until the lines are first drawn.
 class LanePaint final : public engine::Component {
   public:
     engine::Ref<engine::MeshRenderer> road;
@@ -76,10 +77,17 @@ class LanePaint final : public engine::Component {
             return;
         cutFrom_ = source->mesh;
         version_ = cutFrom_ != nullptr ? cutFrom_->version() : 0;
-        // Lifted a little, so the depth test never mistakes the paint for the road beneath.
-        own->mesh = cutFrom_ == nullptr ? nullptr
-                    : cache != nullptr  ? cache->paint.Cut(*cutFrom_, 0, *rects, tiling, {}, 0.02f)
-                                        : engine::CutByUv(*cutFrom_, 0, *rects, tiling, {}, 0.02f);
+        if (cutFrom_ == nullptr) {
+            own->MakeMeshWhenDrawn(nullptr);
+            return;
+        }
+        own->MakeMeshWhenDrawn(
+            [from = cutFrom_, cache = cache, rects = rects, tiling = tiling]() -> engine::SharedMesh {
+                // Lifted a little, so the depth test never mistakes the paint for the road
+                // beneath.
+                return cache != nullptr ? cache->paint.Cut(*from, 0, *rects, tiling, {}, 0.02f)
+                                        : engine::CutByUv(*from, 0, *rects, tiling, {}, 0.02f);
+            });
     }
 
   private:

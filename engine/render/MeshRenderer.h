@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,9 +24,29 @@ class MeshRenderer final : public Component {
             return nullptr;
         return materials[static_cast<size_t>(subMesh)].get();
     }
+    // For a mesh that is dear to make and may never be drawn (a run without a screen draws
+    // nothing): `make` is called, and `mesh` set to what it gives, the first time drawnMesh()
+    // is asked for. Until then `mesh` is null; a mesh set in the meantime wins and the maker is
+    // dropped. A null `make` just clears the mesh.
+    void MakeMeshWhenDrawn(std::function<SharedMesh()> make) {
+        mesh = nullptr;
+        make_ = std::move(make);
+    }
+    // The mesh to draw, made first if it waits to be.
+    const SharedMesh& drawnMesh() {
+        if (make_) {
+            if (mesh == nullptr)
+                mesh = make_();
+            make_ = nullptr;
+        }
+        return mesh;
+    }
     // Whether the renderer has anything to do for this holder this frame.
-    bool ShouldDraw() const { return visible && mesh != nullptr && isActiveAndEnabled(); }
-    // The mesh's bounds carried into world space: the box around the eight moved corners.
+    bool ShouldDraw() const {
+        return visible && (mesh != nullptr || make_ != nullptr) && isActiveAndEnabled();
+    }
+    // The bounds of `mesh` as it stands carried into world space: the box around the eight
+    // moved corners. A mesh still waiting to be made counts as none.
     Bounds WorldBounds() const;
 
     void OnActivate() override;
@@ -35,6 +56,7 @@ class MeshRenderer final : public Component {
     friend class Drawables;
     // Where it stands in the engine's Drawables while active; -1 when not listed.
     int drawSlot_ = -1;
+    std::function<SharedMesh()> make_;
 };
 
 }  // namespace engine

@@ -50,6 +50,31 @@ TEST(RunScene, TheRunnersObjectHearsTheItemsItRunsThrough) {
     EXPECT_EQ(probe.tags, (std::vector<std::string>{"Cash", "Medkit", "Ammo", "GoodDoor"}));
 }
 
+// The road's painted lines are cut from the road's mesh only when they are first drawn (a run
+// without a screen never cuts them), and once cut they stay that cut.
+TEST(RunScene, TheLanePaintIsCutFromTheRoadWhenFirstDrawn) {
+    testsupport::RunFixture run({testsupport::StraightLayout(60.f)});
+    run.Load();
+    run.Frame(3);
+    engine::SceneObject* lines = run.engine().scene().FindByName("lane paint");
+    ASSERT_NE(lines, nullptr);
+    auto* paint = lines->GetComponent<engine::MeshRenderer>();
+    const auto* road = lines->parent()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(paint, nullptr);
+    ASSERT_NE(road, nullptr);
+    ASSERT_NE(road->mesh, nullptr);
+    EXPECT_EQ(paint->mesh, nullptr);
+    EXPECT_TRUE(paint->ShouldDraw());
+
+    const engine::SharedMesh cut = paint->drawnMesh();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->subMeshCount(), 1);
+    EXPECT_FALSE(cut->GetTriangles(0).empty());
+    EXPECT_LT(cut->vertices.size(), road->mesh->vertices.size() * 4);
+    run.Frame();
+    EXPECT_EQ(paint->drawnMesh(), cut);
+}
+
 }  // namespace
 
 namespace {

@@ -80,10 +80,13 @@ void MeshPass::Prepare(const Drawables& drawables, const RenderView& view, GlRes
 void MeshPass::Collect(const Drawables& drawables, const RenderView& view, GlResourceCache& cache,
                        RenderStats& stats) {
     for (const auto& entry : drawables.meshes()) {
-        const MeshRenderer* r = entry.item;
-        if (!r->visible || r->mesh == nullptr)
+        MeshRenderer* r = entry.item;
+        if (!r->visible)
             continue;
-        const GpuMesh* gpu = cache.Get(r->mesh);
+        const SharedMesh& mesh = r->drawnMesh();
+        if (mesh == nullptr)
+            continue;
+        const GpuMesh* gpu = cache.Get(mesh);
         if (gpu == nullptr)
             continue;
         const Matrix4& world = Drawables::WorldOf(entry);

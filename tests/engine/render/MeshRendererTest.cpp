@@ -33,6 +33,38 @@ TEST(MeshRenderer, SubMeshesWithoutAMaterialAreNotDrawn) {
     EXPECT_FALSE(r.ShouldDraw());
 }
 
+// A mesh made when drawn is made once, at the first ask, and not at all when a mesh is set
+// first; a null maker only clears.
+TEST(MeshRenderer, AMeshMadeWhenDrawnIsMadeOnceAndOnlyWhenAskedFor) {
+    Engine engine;
+    auto& r = engine.scene().CreateObject("paint").AddComponent<MeshRenderer>();
+    const auto made = std::make_shared<Mesh>("made");
+    const auto set = std::make_shared<Mesh>("set");
+    int calls = 0;
+    const auto maker = [&]() -> SharedMesh {
+        ++calls;
+        return made;
+    };
+
+    r.mesh = set;
+    r.MakeMeshWhenDrawn(maker);
+    EXPECT_EQ(r.mesh, nullptr);
+    EXPECT_TRUE(r.ShouldDraw());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(r.drawnMesh(), made);
+    EXPECT_EQ(r.drawnMesh(), made);
+    EXPECT_EQ(calls, 1);
+
+    r.MakeMeshWhenDrawn(maker);
+    r.mesh = set;
+    EXPECT_EQ(r.drawnMesh(), set);
+    EXPECT_EQ(calls, 1);
+
+    r.MakeMeshWhenDrawn(nullptr);
+    EXPECT_EQ(r.drawnMesh(), nullptr);
+    EXPECT_FALSE(r.ShouldDraw());
+}
+
 TEST(MeshRenderer, WorldBoundsFollowThePlacement) {
     Engine engine;
     SceneObject& o = engine.scene().CreateObject("box");
