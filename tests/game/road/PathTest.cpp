@@ -159,6 +159,68 @@ TEST(CurvePath, FramesStayFiniteWhereSuccessivePointsCoincide) {
         ASSERT_TRUE(engine::IsFinite(n));
 }
 
+// The corner walk written plainly, one sample at a time; the real one works in blocks and
+// must come out with the same bits.
+struct Walk {
+    std::vector<Vector3> points;
+    std::vector<Vector3> tangents;
+};
+
+Walk WalkOneByOne(Vector3 p0, Vector3 p1, Vector3 p2, float spacing, float resolution) {
+    const auto derivative = [&](float t) {
+        const float a = 1.0f - t;
+        return (a + a) * (p1 - p0) + (t + t) * (p2 - p1);
+    };
+    const Vector3 S = p0 + p1 + p2;
+    const int n = static_cast<int>(
+        std::ceil((engine::Distance(p0, S) + engine::Distance(p2, S)) * resolution * 10.0f));
+    Walk walk{{p0}, {derivative(0.0f)}};
+    Vector3 previous = p0;
+    float walked = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        const float a = 1.0f - t;
+        const Vector3 q = (a * a) * p0 + ((a + a) * t) * p1 + (t * t) * p2;
+        walked += engine::Distance(previous, q);
+        while (walked >= spacing) {
+            const float overshoot = walked - spacing;
+            const Vector3 e = q + engine::Normalize(previous - q) * overshoot;
+            walk.points.push_back(e);
+            walk.tangents.push_back(engine::Normalize(derivative(t + overshoot / spacing)));
+            previous = e;
+            walked = overshoot;
+        }
+        previous = q;
+    }
+    return walk;
+}
+
+TEST(CurvePath, BlockWalkMatchesTheOneByOneWalkBitForBit) {
+    struct Case {
+        Vector3 p0, p1, p2;
+        float spacing;
+        float resolution;
+    };
+    // Near the origin and far from it (hundreds of thousands of samples), sample counts on and
+    // off the block sizes, every axis negative, a single sample, and a spacing so small that
+    // most samples place a point.
+    const Case cases[] = {{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, 0.5f, 10.0f},
+                          {{-3, 0.5f, 290}, {-6, 1, 297}, {-4.8f, 1, 302}, 0.5f, 10.0f},
+                          {{410, -2, -380}, {417, -2.5f, -386}, {423, -3, -384}, 0.5f, 10.0f},
+                          {{0, 0, 0}, {0, 0, 0.16f}, {0.16f, 0, 0.16f}, 0.5f, 10.0f},
+                          {{0, 0, 0}, {0, 0, 0.32f}, {0.32f, 0, 0.32f}, 0.05f, 10.0f},
+                          {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, 0.5f, 0.001f},
+                          {{7, 1, 7}, {7, 1, 8}, {8, 1, 8}, 1e-4f, 1.0f}};
+    for (const Case& c : cases) {
+        CurvePath curve;
+        curve.Create({c.p0, c.p1, c.p2}, c.spacing, c.resolution);
+        const Walk expected = WalkOneByOne(c.p0, c.p1, c.p2, c.spacing, c.resolution);
+        ASSERT_EQ(curve.EvenlyPoints().size(), expected.points.size()) << c.p1.x;
+        EXPECT_TRUE(curve.EvenlyPoints() == expected.points) << c.p1.x;
+        EXPECT_TRUE(curve.Tangents() == expected.tangents) << c.p1.x;
+    }
+}
+
 TEST(CurvePath, PointAtTimeIsTheBezier) {
     CurvePath curve;
     const Vector3 p0{0, 0, 0}, p1{0, 2, 4}, p2{6, 0, 4};
