@@ -30,6 +30,12 @@ float Damping(float drag, float step) {
     return 1.f - std::pow(1.f + drag * step, -1.f / step);
 }
 
+// A follower that moved while watched waits at most this many steps to join the watch again,
+// and a watch that tells of moves none of its followers made is made again at most once in
+// this many steps.
+constexpr uint16_t kMostPatience = 512;
+constexpr uint64_t kRewatchPause = 16;
+
 // Bullet's own thresholds put a slowly rolling ball to sleep in mid-roll.
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
@@ -505,6 +511,15 @@ Pose PhysicsWorld::Impl::PoseNow(const SyncEntry& e) {
     // The transform's world rotation is WorldPose's own product, nearest parent first, and may
     // be kept already.
     return {e.pose.position, t.rotation(), e.pose.scale};
+}
+
+void PhysicsWorld::Impl::Rewatch() {
+    quiet.reset();
+    quiet.emplace();
+    for (const SyncEntry& e : followers) {
+        if (e.watched)
+            quiet->Add(*e.transform);
+    }
 }
 
 void PhysicsWorld::Impl::Untrack(PhysicsBody& body) {
@@ -1054,9 +1069,12 @@ void PhysicsWorld::SyncBeforeStep() {
         }
     }
     // Only transforms stamped since the last look can have moved; for the others (most of a
-    // road) this costs a couple of loads each.
+    // road) this costs a couple of loads each, and nothing at all for those in the quiet watch
+    // while it tells of no move.
     const uint64_t since = w.lookedAt;
     w.lookedAt = Transform::lastChangeStamp();
+    const bool quiet = w.quiet.has_value() && !w.quiet->MovedSince(since);
+    bool watchedMoved = false;
     // Followers were listed as they were made, so siblings (a road section's items) sit
     // together: their shared parent's chain is looked at once for the run of them.
     const Transform* parent = nullptr;
@@ -1064,6 +1082,8 @@ void PhysicsWorld::SyncBeforeStep() {
     const Transform* elder = nullptr;
     bool elderChanged = false;
     for (SyncEntry& e : w.followers) {
+        if (quiet && e.watched)
+            continue;
         bool changed = e.transform->changeStamp() > since;
         if (!changed) {
             if (const Transform* p = e.transform->parent(); p != parent) {
@@ -1081,8 +1101,33 @@ void PhysicsWorld::SyncBeforeStep() {
             }
             changed = parentChanged;
         }
-        if (changed)
+        if (changed) {
+            if (e.watched) {
+                // Moves now and then: it waits longer before it joins the watch again.
+                e.watched = false;
+                e.patience = std::min<uint16_t>(2 * e.patience, kMostPatience);
+                watchedMoved = true;
+            }
+            e.still = 0;
             w.Follow(e);
+        } else if (!e.watched && ++e.still >= e.patience) {
+            // Its transform and every ancestor stood still since `since`, which is as late as
+            // the watch's own start.
+            if (!w.quiet.has_value())
+                w.quiet.emplace();
+            w.quiet->Add(*e.transform);
+            e.watched = true;
+        }
+    }
+    // The watch told of a move: one of its followers moved, or something it still counts
+    // (a transform an earlier watch in its slot held, a follower since gone) did. Either way a
+    // new watch of the followers that stand still sees no more of it; for the second, not
+    // more often than now and then, as it may keep moving.
+    if (w.quiet.has_value() && !quiet &&
+        (watchedMoved || w.steps >= w.rewatchedAt + kRewatchPause)) {
+        if (!watchedMoved)
+            w.rewatchedAt = w.steps;
+        w.Rewatch();
     }
     for (SyncEntry& e : w.dynamics) {
         btRigidBody& object = *e.body->rigid;

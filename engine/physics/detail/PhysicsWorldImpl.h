@@ -43,6 +43,11 @@ struct SyncEntry {
     uint64_t poseAt = 0;
     // The parent it had then (a new object in a freed one's place is not it).
     Ref<SceneObject> parent;
+    // Followers only: in the world's quiet watch, and the steps it has stood still since it
+    // last moved or was tracked, and the steps it must stand still to join the watch again.
+    bool watched = false;
+    uint16_t still = 0;
+    uint16_t patience = 2;
 };
 
 // Two bodies touching in this step. Pairs with a trigger are tested on their own and have no
@@ -213,6 +218,16 @@ struct PhysicsWorld::Impl {
     }
     std::vector<detail::SyncEntry> followers;
     std::vector<detail::SyncEntry> dynamics;
+    // The followers that stood still for a while, and their ancestors: while it tells of no
+    // move, the step passes over them without reading their transforms. One that moves is
+    // put out, and the watch made again without it (a watch cannot forget a transform).
+    std::optional<Transform::Watch> quiet;
+    // The watch must be made again before the next step reads it.
+    bool rewatch = false;
+    // The step count when the watch was last made again for a move of nothing it holds.
+    uint64_t rewatchedAt = 0;
+    // Sees the watched followers into a new watch.
+    void Rewatch();
 
     // The inner tree nodes parked leaves took out of the moving tree, for their way back; room
     // for one per body is taken as bodies are made.

@@ -185,71 +185,77 @@ TEST_F(PhysicsScene, ShapesTakeTheObjectsScaleAndFollowItsChanges) {
     EXPECT_EQ(box.bounds().extents, Vector3{});
 }
 
+// Each kind of move right after the last, and after standing still long enough for the step
+// to stop reading the transforms.
 TEST_F(PhysicsScene, StaticBodiesFollowEveryKindOfMove) {
-    SceneObject& road = Place("road", {});
-    SceneObject& section = Place("section", {0, 0, 10}, &road);
-    SceneObject& item = Place("item", {0, 0, 12}, &section);
-    SceneObject& elsewhere = Place("elsewhere", {5, 0, 0});
-    auto& box = item.AddComponent<BoxCollider>();
-    struct Case {
-        const char* name;
-        std::function<void()> move;
-        Vector3 extents;
-    };
-    const Case cases[] = {
-        {"own position",
-         [&] {
-             item.transform().SetPosition({1, 0, 12});
-         },
-         {0.5f, 0.5f, 0.5f}},
-        {"parent's local position",
-         [&] {
-             section.transform().SetLocalPosition({0, 2, 10});
-         },
-         {0.5f, 0.5f, 0.5f}},
-        {"root's rotation",
-         [&] {
-             road.transform().SetLocalEulerAngles({0, 90, 0});
-         },
-         {0.5f, 0.5f, 0.5f}},
-        {"root's scale",
-         [&] {
-             road.transform().SetLocalScale({2, 2, 2});
-         },
-         {1, 1, 1}},
-        {"new parent, local placement kept",
-         [&] { item.transform().SetParent(&elsewhere.transform(), false); },
-         {0.5f, 0.5f, 0.5f}},
-        {"own rotation",
-         [&] {
-             item.transform().LookAt(item.transform().position() + Vector3{1, 0, 0});
-         },
-         {0.5f, 0.5f, 0.5f}},
-        {"own rotation and the parent's position",
-         [&] {
-             item.transform().LookAt(item.transform().position() + Vector3{0, 0, 1});
-             elsewhere.transform().SetPosition({5, 1, 0});
-         },
-         {0.5f, 0.5f, 0.5f}},
-        {"own rotation and own position",
-         [&] {
-             item.transform().LookAt(item.transform().position() + Vector3{1, 0, 0});
-             item.transform().SetLocalPosition({0, 0, 3});
-         },
-         {0.5f, 0.5f, 0.5f}},
-        {"own rotation and own scale",
-         [&] {
-             item.transform().LookAt(item.transform().position() + Vector3{0, 0, 1});
-             item.transform().SetLocalScale({3, 3, 3});
-         },
-         {1.5f, 1.5f, 1.5f}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.move();
-        Steps(1);
-        EXPECT_NEAR(Distance(box.bounds().center, item.transform().position()), 0.f, 1e-4f);
-        EXPECT_NEAR(Distance(box.bounds().extents, c.extents), 0.f, 1e-4f);
+    for (const int pause : {0, 40}) {
+        SCOPED_TRACE(pause);
+        SceneObject& road = Place("road", {});
+        SceneObject& section = Place("section", {0, 0, 10}, &road);
+        SceneObject& item = Place("item", {0, 0, 12}, &section);
+        SceneObject& elsewhere = Place("elsewhere", {5, 0, 0});
+        auto& box = item.AddComponent<BoxCollider>();
+        struct Case {
+            const char* name;
+            std::function<void()> move;
+            Vector3 extents;
+        };
+        const Case cases[] = {
+            {"own position",
+             [&] {
+                 item.transform().SetPosition({1, 0, 12});
+             },
+             {0.5f, 0.5f, 0.5f}},
+            {"parent's local position",
+             [&] {
+                 section.transform().SetLocalPosition({0, 2, 10});
+             },
+             {0.5f, 0.5f, 0.5f}},
+            {"root's rotation",
+             [&] {
+                 road.transform().SetLocalEulerAngles({0, 90, 0});
+             },
+             {0.5f, 0.5f, 0.5f}},
+            {"root's scale",
+             [&] {
+                 road.transform().SetLocalScale({2, 2, 2});
+             },
+             {1, 1, 1}},
+            {"new parent, local placement kept",
+             [&] { item.transform().SetParent(&elsewhere.transform(), false); },
+             {0.5f, 0.5f, 0.5f}},
+            {"own rotation",
+             [&] {
+                 item.transform().LookAt(item.transform().position() + Vector3{1, 0, 0});
+             },
+             {0.5f, 0.5f, 0.5f}},
+            {"own rotation and the parent's position",
+             [&] {
+                 item.transform().LookAt(item.transform().position() + Vector3{0, 0, 1});
+                 elsewhere.transform().SetPosition({5, 1, 0});
+             },
+             {0.5f, 0.5f, 0.5f}},
+            {"own rotation and own position",
+             [&] {
+                 item.transform().LookAt(item.transform().position() + Vector3{1, 0, 0});
+                 item.transform().SetLocalPosition({0, 0, 3});
+             },
+             {0.5f, 0.5f, 0.5f}},
+            {"own rotation and own scale",
+             [&] {
+                 item.transform().LookAt(item.transform().position() + Vector3{0, 0, 1});
+                 item.transform().SetLocalScale({3, 3, 3});
+             },
+             {1.5f, 1.5f, 1.5f}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Steps(pause);
+            c.move();
+            Steps(1);
+            EXPECT_NEAR(Distance(box.bounds().center, item.transform().position()), 0.f, 1e-4f);
+            EXPECT_NEAR(Distance(box.bounds().extents, c.extents), 0.f, 1e-4f);
+        }
     }
 }
 
