@@ -6,6 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "content/Interface.h"
 #include "engine/Engine.h"
 #include "engine/ui/AdOverlay.h"
@@ -54,21 +58,83 @@ constexpr engine::Vector2 kTapPoint{360.f, 760.f};
 constexpr int kLookFrames = 30;
 
 constexpr int kLanes = 39;
+// The lanes in fours, the last four made up by a spare lane that never wins.
+constexpr int kLaneBlocks = (kLanes + 3) / 4;
+constexpr int kLaneSlots = kLaneBlocks * 4;
 
-// The sideways offsets the bot weighs, a tenth apart across the road.
+constexpr float Magnitude(float v) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & 0x7fffffffu);
+}
+
+// The sideways offsets the bot weighs, a tenth apart across the road, and each one's pull
+// toward the middle.
 struct LaneOffsets {
-    float x[kLanes];
-    constexpr LaneOffsets() : x{} {
-        for (int i = 0; i < kLanes; ++i)
+    alignas(16) float x[kLaneSlots];
+    alignas(16) float pull[kLaneSlots];
+    constexpr LaneOffsets() : x{}, pull{} {
+        for (int i = 0; i < kLanes; ++i) {
             x[i] = -kRoadHalfWidth + 0.1f * static_cast<float>(i);
+            pull[i] = 0.01f * Magnitude(x[i]);
+        }
+        for (int i = kLanes; i < kLaneSlots; ++i)
+            pull[i] = INFINITY;
     }
 };
 constexpr LaneOffsets kLane;
 
+// The first lane of the best total, a lane's total being its score less a small pull toward
+// staying put and toward the middle, which breaks ties calmly; -1 when none beats -1e9. The
+// first of the best is the lane a walk that keeps the first of equals and starts from -1e9
+// would take. The maximum may be taken in any order: a NaN never wins a comparison, and which
+// of two zeros ends on top does not change which lane compares equal to it.
+int BestLane(const float (&score)[kLaneSlots], float current) {
+#if defined(__SSE2__)
+    // Four lanes side by side, each doing the scalar sums; max_ps keeps its first operand only
+    // when it is greater.
+    const __m128 from = _mm_set1_ps(current);
+    const __m128 sign = _mm_set1_ps(-0.f);
+    const __m128 stay = _mm_set1_ps(0.02f);
+    __m128 total[kLaneBlocks];
+    __m128 top4 = _mm_set1_ps(-1e9f);
+    for (int b = 0; b < kLaneBlocks; ++b) {
+        const __m128 away = _mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(kLane.x + 4 * b), from));
+        const __m128 t = _mm_sub_ps(_mm_sub_ps(_mm_load_ps(score + 4 * b), _mm_mul_ps(stay, away)),
+                                    _mm_load_ps(kLane.pull + 4 * b));
+        total[b] = t;
+        top4 = _mm_max_ps(t, top4);
+    }
+    alignas(16) float tops[4];
+    _mm_store_ps(tops, top4);
+    float top = tops[0];
+    for (int j = 1; j < 4; ++j)
+        top = tops[j] > top ? tops[j] : top;
+    if (!(top > -1e9f))
+        return -1;
+    const __m128 best = _mm_set1_ps(top);
+    for (int b = 0;; ++b) {
+        if (const int m = _mm_movemask_ps(_mm_cmpeq_ps(total[b], best)); m != 0)
+            return 4 * b + std::countr_zero(static_cast<unsigned>(m));
+    }
+#else
+    float total[kLanes];
+    float top = -1e9f;
+    for (int i = 0; i < kLanes; ++i) {
+        total[i] = score[i] - 0.02f * std::fabs(kLane.x[i] - current) - kLane.pull[i];
+        top = total[i] > top ? total[i] : top;
+    }
+    if (!(top > -1e9f))
+        return -1;
+    int best = 0;
+    while (!(total[best] == top))
+        ++best;
+    return best;
+#endif
+}
+
 // Adds weight to every lane whose offset, moved by shift, lies within reach of at. The offsets
 // grow with the index, so those lanes are one run: its ends are found from guesses and walked to,
 // with the very comparisons a walk over all of them would make, and the run gets the weight.
-void AddInReach(float (&score)[kLanes], float shift, float at, float reach, float weight) {
+void AddInReach(float (&score)[kLaneSlots], float shift, float at, float reach, float weight) {
     const auto lane = [](float guess) {
         return guess > 0.f ? (guess < static_cast<float>(kLanes) ? static_cast<int>(guess) : kLanes)
                            : 0;
@@ -269,7 +335,7 @@ void AutoplayBot::Look(Seen& s, const engine::SceneObject& o) {
          t.position()};
 }
 
-const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(const engine::Transform& runner) {
+const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies() {
     std::vector<engine::Vector3>& out = enemies_;
     out.clear();
     const auto& all = game::TrapObject::All();
@@ -292,7 +358,7 @@ const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies(const engine::Trans
         // Behind the runner or beyond firing range, it is neither aimed at nor fired at.
         if (view_.Outside(s.world, 0.f, kFireRange, INFINITY))
             continue;
-        out.push_back(runner.InverseTransformPoint(s.world));
+        out.push_back(toRunner_(s.world));
     }
     return out;
 }
@@ -303,10 +369,10 @@ float AutoplayBot::PickLane(float current) {
     if (runner == nullptr)
         return current;
     Refresh();
-    // InverseTransformPoint gives what InversePoints would, for the few points that get this
-    // far, without making one.
-    const engine::Transform& toRunner = runner->transform();
-    float score[kLanes] = {};
+    // Each point that gets past the bounds below is taken into the runner's frame, a few a
+    // frame, so the frame is undone once for all of them.
+    toRunner_.Take(runner->transform());
+    alignas(16) float score[kLaneSlots] = {};
     double centre[3];
     double radius = 0.;
     const bool ball = view_.Take(runner->transform(), farthest_) &&
@@ -333,7 +399,7 @@ float AutoplayBot::PickLane(float current) {
             view_.Outside(item.world, kNearest, kLookAhead, Sideways(w.reach))) {
             return;
         }
-        const engine::Vector3 local = toRunner.InverseTransformPoint(item.world);
+        const engine::Vector3 local = toRunner_(item.world);
         if (local.z < kNearest || local.z > kLookAhead)
             return;
         AddInReach(score, 0.f, local.x, w.reach, w.value / (1.f + local.z * 0.25f));
@@ -355,46 +421,20 @@ float AutoplayBot::PickLane(float current) {
         float x = 0.f;
         if (const game::GunHolder* gun = gun_.get();
             gun != nullptr && gun->ShellExtrutor.get() != nullptr && body != nullptr) {
-            x = toRunner.InverseTransformPoint(gun->ShellExtrutor->transform().position()).x -
+            x = toRunner_(gun->ShellExtrutor->transform().position()).x -
                 body->transform().localPosition().x;
         }
         return x;
     };
-    for (const engine::Vector3 local : LiveEnemies(toRunner)) {
+    for (const engine::Vector3 local : LiveEnemies()) {
         if (local.z < kAimFrom || local.z > kFireRange)
             continue;
         if (!muzzle)
             muzzle = muzzleAt();
         AddInReach(score, *muzzle, local.x, kAimReach, kAimWorth);
     }
-    // A small pull toward the middle and toward staying put breaks ties calmly. The lanes'
-    // totals are worked out side by side; then the first of the best is taken, as a walk that
-    // keeps the first of equals and starts from -1e9 would.
-    float total[kLanes];
-    for (int i = 0; i < kLanes; ++i) {
-        const float x = kLane.x[i];
-        total[i] = score[i] - 0.02f * std::fabs(x - current) - 0.01f * std::fabs(x);
-    }
-    // Four maxima side by side. The order they are taken in changes nothing: a NaN never wins
-    // a comparison, and which of two zeros ends on top does not change which lane compares
-    // equal to it.
-    float top4[4] = {-1e9f, -1e9f, -1e9f, -1e9f};
-    int i = 0;
-    for (; i + 4 <= kLanes; i += 4) {
-        for (int j = 0; j < 4; ++j)
-            top4[j] = total[i + j] > top4[j] ? total[i + j] : top4[j];
-    }
-    for (; i < kLanes; ++i)
-        top4[0] = total[i] > top4[0] ? total[i] : top4[0];
-    float top = top4[0];
-    for (int j = 1; j < 4; ++j)
-        top = top4[j] > top ? top4[j] : top;
-    if (!(top > -1e9f))
-        return current;
-    int best = 0;
-    while (!(total[best] == top))
-        ++best;
-    return kLane.x[best];
+    const int best = BestLane(score, current);
+    return best < 0 ? current : kLane.x[best];
 }
 
 void AutoplayBot::Gather() {

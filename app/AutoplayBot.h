@@ -103,8 +103,8 @@ class AutoplayBot final : public engine::InputSource {
     // Whether a live trap enemy stands on the road within range, as PickLane last found them.
     bool TargetAhead() const;
     // Where each live trap enemy that may stand within range ahead stands in the runner's
-    // frame (the others are left out).
-    const std::vector<engine::Vector3>& LiveEnemies(const engine::Transform& runner);
+    // frame (the others are left out), by toRunner_.
+    const std::vector<engine::Vector3>& LiveEnemies();
     engine::AdOverlay* Overlay();
     // Brings items_ up to the scene's tree: gathered again when the tree changed, each one's
     // world position kept up to date by the change stamps of it and its ancestors.
@@ -175,6 +175,8 @@ class AutoplayBot final : public engine::InputSource {
     double nearRadius_ = -1.;
     bool nearDirty_ = true;
     FrameBound view_;
+    // The runner's frame as of this frame's PickLane, undone.
+    engine::Transform::InversePoints toRunner_;
     // Scratch for gathering, one list per kind.
     std::array<std::vector<engine::SceneObject*>, 7> tagged_;
     // A trap enemy's world position as last read, by its place in TrapObject::All(): good

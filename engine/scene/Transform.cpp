@@ -139,16 +139,23 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return ApplyLocalInverse(p);
 }
 
-Transform::InversePoints::InversePoints(const Transform& t) {
-    for (const Transform* at = &t; at != nullptr; at = at->parent_)
-        steps_.push_back({at->localPosition_, Inverse(at->localRotation_), at->localScale_});
+void Transform::InversePoints::Take(const Transform& t) {
+    steps_.clear();
+    for (const Transform* at = &t; at != nullptr; at = at->parent_) {
+        const Vector3 s = at->localScale_;
+        steps_.push_back({at->localPosition_,
+                          Inverse(at->localRotation_),
+                          {SafeInverse(s.x), SafeInverse(s.y), SafeInverse(s.z)}});
+    }
     std::reverse(steps_.begin(), steps_.end());
 }
 
 Vector3 Transform::InversePoints::operator()(Vector3 p) const {
     // The same steps as ApplyLocalInverse, in the same order.
-    for (const Step& s : steps_)
-        p = DivideScale(s.inverseRotation * (p - s.position), s.scale);
+    for (const Step& s : steps_) {
+        const Vector3 v = s.inverseRotation * (p - s.position);
+        p = {v.x * s.inverseScale.x, v.y * s.inverseScale.y, v.z * s.inverseScale.z};
+    }
     return p;
 }
 

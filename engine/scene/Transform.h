@@ -104,18 +104,22 @@ class Transform {
     // Local point to world: scale, rotation and position of this object and every ancestor.
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
-    // InverseTransformPoint for many points against one unchanging placement: the turns are
-    // undone once instead of once per point, with results bit for bit the same.
+    // InverseTransformPoint for many points against one unchanging placement: the turns and
+    // the scales are undone once instead of once per point, with results bit for bit the same.
     class InversePoints {
       public:
-        explicit InversePoints(const Transform& t);
+        InversePoints() = default;
+        explicit InversePoints(const Transform& t) { Take(t); }
+        // Undoes `t`'s placement from now on; the storage of the last one is kept.
+        void Take(const Transform& t);
         Vector3 operator()(Vector3 world) const;
 
       private:
         struct Step {
             Vector3 position;
             Quaternion inverseRotation;
-            Vector3 scale;
+            // What each scale is undone by: its reciprocal, 0 for 0.
+            Vector3 inverseScale;
         };
         // Root first, as InverseTransformPoint applies them.
         std::vector<Step> steps_;
