@@ -184,10 +184,14 @@ uint64_t Newest(const std::vector<const engine::Transform*>& list) {
     return std::max({a, b, c, d});
 }
 
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 bool SameBits(engine::Vector3 a, engine::Vector3 b) {
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(engine::Quaternion a, engine::Quaternion b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
 }
 
 double Distance(const double (&a)[3], const double (&b)[3]) {
@@ -205,87 +209,111 @@ engine::Vector2 Centre(const engine::Button& button) {
 
 }  // namespace
 
+bool FrameBound::Linearize(engine::Quaternion q, engine::Vector3 sv, Linear& out) {
+    const double qq = double{q.x} * q.x + double{q.y} * q.y + double{q.z} * q.z + double{q.w} * q.w;
+    if (!(qq >= 0.5 && qq <= 2.))
+        return false;
+    const double n = 1. / std::sqrt(qq);
+    const double x = q.x * n, y = q.y * n, z = q.z * n, qw = q.w * n;
+    const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * qw), 2 * (x * z + y * qw)},
+                            {2 * (x * y + z * qw), 1 - 2 * (x * x + z * z), 2 * (y * z - x * qw)},
+                            {2 * (x * z - y * qw), 2 * (y * z + x * qw), 1 - 2 * (x * x + y * y)}};
+    const double s[3] = {sv.x, sv.y, sv.z};
+    out.most = 0.;
+    out.least = 1e300;
+    for (double c : s) {
+        if (!(std::fabs(c) >= 1e-3 && std::fabs(c) <= 1e3))
+            return false;
+        out.most = std::max(out.most, std::fabs(c));
+        out.least = std::min(out.least, std::fabs(c));
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            out.l[i][j] = r[i][j] * s[j];
+            out.li[i][j] = r[j][i] / s[i];
+        }
+    }
+    return true;
+}
+
 bool FrameBound::Take(const engine::Transform& frame, float farthest) {
     // world = L_root(... L_frame(local)), each L a scale, then a turn, then a shift; m is their
-    // product and a its inverse, built from the frame up.
-    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    double a[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    double w[3] = {0, 0, 0};
-    double stretch = 1., shrink = 1., shifts = 0.;
-    int steps = 0;
+    // product and a its inverse, built from the frame up. The frame's own L is kept: it moves
+    // every frame, but mostly without turning.
     ok_ = false;
-    for (const engine::Transform* t = &frame; t != nullptr; t = t->parent()) {
-        ++steps;
-        const engine::Quaternion q = t->localRotation();
-        const double qq =
-            double{q.x} * q.x + double{q.y} * q.y + double{q.z} * q.z + double{q.w} * q.w;
-        if (!(qq >= 0.5 && qq <= 2.))
-            return false;
-        const double n = 1. / std::sqrt(qq);
-        const double x = q.x * n, y = q.y * n, z = q.z * n, qw = q.w * n;
-        const double r[3][3] = {
-            {1 - 2 * (y * y + z * z), 2 * (x * y - z * qw), 2 * (x * z + y * qw)},
-            {2 * (x * y + z * qw), 1 - 2 * (x * x + z * z), 2 * (y * z - x * qw)},
-            {2 * (x * z - y * qw), 2 * (y * z + x * qw), 1 - 2 * (x * x + y * y)}};
-        const engine::Vector3 sv = t->localScale();
-        const double s[3] = {sv.x, sv.y, sv.z};
-        double most = 0., least = 1e300;
-        for (double c : s) {
-            if (!(std::fabs(c) >= 1e-3 && std::fabs(c) <= 1e3))
+    const engine::Quaternion turn = frame.localRotation();
+    const engine::Vector3 scale = frame.localScale();
+    if (!(own_.taken && SameBits(turn, own_.turn) && SameBits(scale, own_.scale))) {
+        own_.taken = true;
+        own_.turn = turn;
+        own_.scale = scale;
+        own_.ok = Linearize(turn, scale, own_.linear);
+    }
+    if (!own_.ok)
+        return false;
+    const Linear& own = own_.linear;
+    const engine::Vector3 p = frame.localPosition();
+    double w[3] = {p.x, p.y, p.z};
+    double stretch = own.most;
+    double shrink = std::max(1., 1. / own.least);
+    double shifts = std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]);
+    int steps = 1;
+    // The rows of a that give local x and z.
+    const double* ax = own.li[0];
+    const double* az = own.li[2];
+    double a[3][3];
+    if (frame.parent() == nullptr) {
+        std::copy(&own.l[0][0], &own.l[0][0] + 9, &m_[0][0]);
+    } else {
+        double m[3][3];
+        std::copy(&own.l[0][0], &own.l[0][0] + 9, &m[0][0]);
+        std::copy(&own.li[0][0], &own.li[0][0] + 9, &a[0][0]);
+        for (const engine::Transform* t = frame.parent(); t != nullptr; t = t->parent()) {
+            ++steps;
+            Linear step;
+            if (!Linearize(t->localRotation(), t->localScale(), step))
                 return false;
-            most = std::max(most, std::fabs(c));
-            least = std::min(least, std::fabs(c));
-        }
-        stretch *= most;
-        shrink *= std::max(1., 1. / least);
-        const engine::Vector3 p = t->localPosition();
-        const double shift[3] = {p.x, p.y, p.z};
-        shifts += std::fabs(shift[0]) + std::fabs(shift[1]) + std::fabs(shift[2]);
-        // This step, L = turn * scale, and its inverse.
-        double l[3][3], li[3][3];
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                l[i][j] = r[i][j] * s[j];
-                li[i][j] = r[j][i] / s[i];
-            }
-        }
-        if (steps == 1) {
-            std::copy(&l[0][0], &l[0][0] + 9, &m[0][0]);
-            std::copy(&li[0][0], &li[0][0] + 9, &a[0][0]);
-            std::copy(shift, shift + 3, w);
-            continue;
-        }
-        double nm[3][3], na[3][3], nw[3];
-        for (int i = 0; i < 3; ++i) {
-            nw[i] = shift[i];
-            for (int j = 0; j < 3; ++j) {
-                nw[i] += l[i][j] * w[j];
-                nm[i][j] = 0.;
-                na[i][j] = 0.;
-                for (int k = 0; k < 3; ++k) {
-                    nm[i][j] += l[i][k] * m[k][j];
-                    na[i][j] += a[i][k] * li[k][j];
+            const double(&l)[3][3] = step.l;
+            const double(&li)[3][3] = step.li;
+            stretch *= step.most;
+            shrink *= std::max(1., 1. / step.least);
+            const engine::Vector3 at = t->localPosition();
+            const double shift[3] = {at.x, at.y, at.z};
+            shifts += std::fabs(shift[0]) + std::fabs(shift[1]) + std::fabs(shift[2]);
+            double nm[3][3], na[3][3], nw[3];
+            for (int i = 0; i < 3; ++i) {
+                nw[i] = shift[i];
+                for (int j = 0; j < 3; ++j) {
+                    nw[i] += l[i][j] * w[j];
+                    nm[i][j] = 0.;
+                    na[i][j] = 0.;
+                    for (int k = 0; k < 3; ++k) {
+                        nm[i][j] += l[i][k] * m[k][j];
+                        na[i][j] += a[i][k] * li[k][j];
+                    }
                 }
             }
+            std::copy(&nm[0][0], &nm[0][0] + 9, &m[0][0]);
+            std::copy(&na[0][0], &na[0][0] + 9, &a[0][0]);
+            std::copy(nw, nw + 3, w);
         }
-        std::copy(&nm[0][0], &nm[0][0] + 9, &m[0][0]);
-        std::copy(&na[0][0], &na[0][0] + 9, &a[0][0]);
-        std::copy(nw, nw + 3, w);
+        std::copy(&m[0][0], &m[0][0] + 9, &m_[0][0]);
+        ax = a[0];
+        az = a[2];
     }
-    std::copy(&m[0][0], &m[0][0] + 9, &m_[0][0]);
     std::copy(w, w + 3, w_);
     // InversePoints rounds a few times per step, each time by a few parts in 1e7 of what it
     // holds, which is at most (point + shifts) * shrink, and later steps stretch an error by at
     // most shrink again: allow a hundred times that.
-    const double scale = 1e-4 * steps * shrink * shrink;
+    const double allow = 1e-4 * steps * shrink * shrink;
     margin0_ = static_cast<float>(
-        scale * (1. + shifts + std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2])));
-    margin1_ = static_cast<float>(scale * 3.);
+        allow * (1. + shifts + std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2])));
+    margin1_ = static_cast<float>(allow * 3.);
     stretch_ = stretch;
     farthest_ = farthest;
     wf_ = {static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
-    ax_ = {static_cast<float>(a[0][0]), static_cast<float>(a[0][1]), static_cast<float>(a[0][2])};
-    az_ = {static_cast<float>(a[2][0]), static_cast<float>(a[2][1]), static_cast<float>(a[2][2])};
+    ax_ = {static_cast<float>(ax[0]), static_cast<float>(ax[1]), static_cast<float>(ax[2])};
+    az_ = {static_cast<float>(az[0]), static_cast<float>(az[1]), static_cast<float>(az[2])};
     ok_ = std::isfinite(margin0_) && std::isfinite(static_cast<float>(stretch));
     return ok_;
 }

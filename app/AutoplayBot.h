@@ -50,7 +50,25 @@ class FrameBound {
               double& radius) const;
 
   private:
+    // One step's scale then turn as a matrix, its inverse, and its largest and smallest scale.
+    struct Linear {
+        double l[3][3];
+        double li[3][3];
+        double most;
+        double least;
+    };
+    // False for a turn far from unit length or a scale near zero or huge.
+    static bool Linearize(engine::Quaternion q, engine::Vector3 scale, Linear& out);
+
     bool ok_ = false;
+    // The frame's own step as last worked out, with the turn and scale it was worked out from.
+    struct {
+        bool taken = false;
+        bool ok = false;
+        engine::Quaternion turn;
+        engine::Vector3 scale;
+        Linear linear;
+    } own_;
     // world = m_ * local + w_; ax_ and az_ are the rows of its inverse that give local x and z.
     double m_[3][3] = {};
     double w_[3] = {};
