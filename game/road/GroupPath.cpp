@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "game/core/Element.h"
 #include "game/road/CurvePath.h"
 #include "game/road/LinearPath.h"
@@ -194,9 +195,21 @@ float GroupPath::FractionOf(float distance, float length) {
 void GroupPath::Init() {
     CreateRoad();
     RefreshElements();
-    for (const engine::Ref<game::Element>& element : elements) {
-        if (game::Element* e = element.get())
-            e->Init();
+    if (length != 0.0f && BelowKept()) {
+        // The elements the refresh listed, in its order, and each one's Init.
+        for (const Below& b : below_) {
+            if (!b.object->activeInHierarchy())
+                continue;
+            if (b.group)
+                InitGroup(b);
+            else
+                b.element->Init();
+        }
+    } else {
+        for (const engine::Ref<game::Element>& element : elements) {
+            if (game::Element* e = element.get())
+                e->Init();
+        }
     }
     initialized = true;
 }
@@ -207,14 +220,62 @@ void GroupPath::InitEditor() {
     RefreshElements();
 }
 
+// Depth first, an object's components before its children, destroyed ones passed over: the
+// order of GetComponentsInChildren, with the span of each object's subtree.
+void GroupPath::Gather(engine::SceneObject& object, std::vector<Below>& out) {
+    if (object.destroyed())
+        return;
+    const auto begin = static_cast<uint32_t>(out.size());
+    for (const auto& c : object.components()) {
+        if (c->destroyed())
+            continue;
+        if (auto* e = engine::detail::CastTo<game::Element>(c.get()))
+            out.push_back(
+                {e, &object, begin, 0, engine::detail::CastTo<game::GroupElement>(e) != nullptr});
+    }
+    const size_t own = out.size();
+    for (engine::Transform* child : object.transform().children())
+        Gather(child->gameObject(), out);
+    for (size_t k = begin; k < own; ++k)
+        out[k].end = static_cast<uint32_t>(out.size());
+}
+
+bool GroupPath::BelowKept() const {
+    return belowVersion_ != 0 && belowVersion_ == scene().treeVersion();
+}
+
+const std::vector<GroupPath::Below>& GroupPath::ElementsBelow() {
+    if (!BelowKept()) {
+        below_.clear();
+        Gather(gameObject(), below_);
+        belowVersion_ = scene().treeVersion();
+    }
+    return below_;
+}
+
+void GroupPath::InitGroup(const Below& group) const {
+    // An active-only walk from the group's object meets exactly the active entries of its span.
+    for (uint32_t k = group.begin; k < group.end; ++k) {
+        if (below_[k].object->activeInHierarchy())
+            below_[k].element->UpdatePosition();
+    }
+}
+
 void GroupPath::RefreshElements() {
     if (length == 0.0f)
         return;
-    for (game::GroupElement* group : gameObject().GetComponentsInChildren<game::GroupElement>())
-        group->Init();
+    // Placing elements leaves the tree and what is active as it was, so the entries read
+    // through the active filter are what each walk would meet.
+    const std::vector<Below>& below = ElementsBelow();
+    for (const Below& b : below) {
+        if (b.group && b.object->activeInHierarchy())
+            InitGroup(b);
+    }
     elements.clear();
-    for (game::Element* element : gameObject().GetComponentsInChildren<game::Element>())
-        elements.emplace_back(element);
+    for (const Below& b : below) {
+        if (b.object->activeInHierarchy())
+            elements.emplace_back(b.element);
+    }
     for (const engine::Ref<game::Element>& ref : elements) {
         game::Element* element = ref.get();
         if (element == nullptr)

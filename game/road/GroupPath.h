@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,24 @@ class GroupPath : public game::LevelPart {
     static constexpr float RESOLUTION = 10.0f;
     static constexpr float SPACING = 0.5f;
 
+    // An element below the section, in the order a walk of the tree meets it, with the entries
+    // of its object's subtree (its object's own elements included): [begin, end).
+    struct Below {
+        game::Element* element;
+        engine::SceneObject* object;
+        uint32_t begin;
+        uint32_t end;
+        bool group;
+    };
+    // The elements below the section, inactive ones included. A section is refreshed several
+    // times as a level starts, and each group places its own subtree: one gather serves all
+    // of that while the scene's tree stays as it was.
+    const std::vector<Below>& ElementsBelow();
+    bool BelowKept() const;
+    static void Gather(engine::SceneObject& object, std::vector<Below>& out);
+    // GroupElement::Init for `group`, from the kept entries.
+    void InitGroup(const Below& group) const;
+
     // The build behind CalculateEvenlySpacedPoints; false when there is nothing to build.
     bool BuildPoints();
     void AddPath(std::unique_ptr<Path> path);
@@ -119,6 +138,9 @@ class GroupPath : public game::LevelPart {
     engine::Ref<engine::MeshRenderer> meshHolder;
     std::vector<engine::Ref<game::Element>> elements;
     bool initialized = false;
+    std::vector<Below> below_;
+    // The scene's tree version below_ was gathered under; 0 for none.
+    uint64_t belowVersion_ = 0;
 
     std::shared_ptr<Build> last_ = std::make_shared<Build>();
     bool reusedPoints_ = false;

@@ -116,6 +116,31 @@ TEST_F(ElementTest, ADistanceOfExactlyTheStartValueIsPlacedOnlyByTheRefresh) {
     EXPECT_TRUE(Near(e.transform().position(), At(0.001f)));
 }
 
+TEST_F(ElementTest, EachRefreshMeetsTheTreeAsItStandsThen) {
+    GroupElement& group = Add(section.object, 2.0f);
+    GroupElement& member = Add(&group.gameObject(), 1.0f);
+    GroupElement& gone = Add(section.object, 5.0f);
+    section.path->Init();
+    ASSERT_TRUE(Near(member.transform().position(), At(3.0f)));
+
+    // Made after the last refresh: the next one places it.
+    GroupElement& added = Add(&group.gameObject(), 4.0f);
+    // Under an object made inactive: left where it stands.
+    group.gameObject().SetActive(false);
+    member.transform().SetPosition({9, 9, 9});
+    // Destroyed and freed: never touched again.
+    section.scene.Destroy(&gone.gameObject());
+    section.scene.FlushDestroyed();
+    section.path->Init();
+    EXPECT_EQ(member.transform().position(), (Vector3{9, 9, 9}));
+    EXPECT_FALSE(Near(added.transform().position(), At(6.0f)));
+
+    group.gameObject().SetActive(true);
+    section.path->RefreshElements();
+    EXPECT_TRUE(Near(member.transform().position(), At(3.0f)));
+    EXPECT_TRUE(Near(added.transform().position(), At(6.0f)));
+}
+
 TEST_F(ElementTest, GroupLengthIsTheSummedDistanceOfItsLastMember) {
     GroupElement& alone = Add(section.object, 6.0f);
     GroupElement& group = Add(section.object, 10.0f);
