@@ -163,8 +163,9 @@ Quaternion GroupPath::GetDirectionAtTime(float t) {
         if (built)
             u = engine::Lerp(normals[i], normals[i + 1], percentBetweenIndices);
     }
-    return Quaternion::LookRotation(transform().TransformDirection(f),
-                                    transform().TransformDirection(u));
+    // Both directions turn by the one world rotation, looked up once.
+    const Quaternion turn = transform().rotation();
+    return Quaternion::LookRotation(turn * f, turn * u);
 }
 
 Vector3 GroupPath::EndPoint() const {
