@@ -482,6 +482,11 @@ void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose, bool worked)
         mayBeAsleep = true;
     body.sync = static_cast<uint32_t>(list.size());
     SyncEntry& e = list.emplace_back();
+    if (&list == &followers) {
+        awakeStale = true;
+        if (awake.capacity() < followers.capacity())
+            awake.reserve(followers.capacity());
+    }
     e.body = &body;
     e.transform = body.transform;
     e.object = body.object.get();
@@ -524,6 +529,7 @@ void PhysicsWorld::Impl::Rewatch() {
 
 void PhysicsWorld::Impl::Untrack(PhysicsBody& body) {
     auto& list = body.kind == BodyKind::Dynamic ? dynamics : followers;
+    awakeStale = awakeStale || &list == &followers;
     const uint32_t i = body.sync;
     if (i + 1 != list.size()) {
         list[i] = list.back();
@@ -1081,9 +1087,7 @@ void PhysicsWorld::SyncBeforeStep() {
     bool parentChanged = false;
     const Transform* elder = nullptr;
     bool elderChanged = false;
-    for (SyncEntry& e : w.followers) {
-        if (quiet && e.watched)
-            continue;
+    const auto look = [&](SyncEntry& e) {
         bool changed = e.transform->changeStamp() > since;
         if (!changed) {
             if (const Transform* p = e.transform->parent(); p != parent) {
@@ -1117,6 +1121,21 @@ void PhysicsWorld::SyncBeforeStep() {
                 w.quiet.emplace();
             w.quiet->Add(*e.transform);
             e.watched = true;
+            w.awakeStale = true;
+        }
+    };
+    if (quiet && !w.awakeStale) {
+        for (const uint32_t i : w.awake)
+            look(w.followers[i]);
+    } else {
+        w.awake.clear();
+        w.awakeStale = false;
+        for (uint32_t i = 0; i < w.followers.size(); ++i) {
+            SyncEntry& e = w.followers[i];
+            if (!quiet || !e.watched)
+                look(e);
+            if (!e.watched)
+                w.awake.push_back(i);
         }
     }
     // The watch told of a move: one of its followers moved, or something it still counts

@@ -222,8 +222,9 @@ struct PhysicsWorld::Impl {
     // move, the step passes over them without reading their transforms. One that moves is
     // put out, and the watch made again without it (a watch cannot forget a transform).
     std::optional<Transform::Watch> quiet;
-    // The watch must be made again before the next step reads it.
-    bool rewatch = false;
+    // The places in followers of those out of the watch, in order, unless awakeStale.
+    std::vector<uint32_t> awake;
+    bool awakeStale = true;
     // The step count when the watch was last made again for a move of nothing it holds.
     uint64_t rewatchedAt = 0;
     // Sees the watched followers into a new watch.
