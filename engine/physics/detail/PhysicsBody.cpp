@@ -115,12 +115,6 @@ bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b) {
     return btGjkEpaSolver2::Penetration(sa, ta, sb, tb, guess, result);
 }
 
-bool IsFinite(const Pose& p) {
-    return engine::IsFinite(p.position) && engine::IsFinite(p.scale) &&
-           std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
-           std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
-}
-
 btTransform BodyTransform(const Pose& pose, Vector3 center) {
     const Vector3 origin = pose.position + pose.rotation * Scale(pose.scale, center);
     return btTransform(ToBt(Normalize(pose.rotation)), ToBt(origin));

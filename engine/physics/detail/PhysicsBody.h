@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -76,7 +77,17 @@ inline Pose WorldPose(const Transform& t) {
     return pose;
 }
 
-bool IsFinite(const Pose& pose);
+// No float of the pose has all its exponent bits set (an infinity or not a number): the ten
+// are tested side by side, with no branch for each.
+inline bool IsFinite(const Pose& pose) {
+    static_assert(sizeof(Pose) == 10 * sizeof(float));
+    uint32_t bits[10];
+    std::memcpy(bits, &pose, sizeof bits);
+    uint32_t top = 0;
+    for (const uint32_t b : bits)
+        top |= (b & 0x7f800000u) + 0x00800000u;
+    return (top & 0x80000000u) == 0;
+}
 btTransform BodyTransform(const Pose& pose, Vector3 center);
 
 // Takes the object out of the world before deleting it, so no object outlives its place

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,55 @@ TEST_F(PhysicsScene, StaticBodiesFollowEveryKindOfMove) {
             Steps(1);
             EXPECT_NEAR(Distance(box.bounds().center, item.transform().position()), 0.f, 1e-4f);
             EXPECT_NEAR(Distance(box.bounds().extents, c.extents), 0.f, 1e-4f);
+        }
+    }
+}
+
+// A placement that is not a number anywhere leaves the body where it last was, and the next
+// good one moves it on; for a static body and for one a kinematic Rigidbody leads.
+TEST_F(PhysicsScene, BodiesStayPutThroughPlacementsThatAreNotNumbers) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(Transform&)> spoil;
+    };
+    const Case cases[] = {
+        {"position",
+         [&](Transform& t) {
+             t.SetLocalPosition({nan, 0, 0});
+         }},
+        {"rotation",
+         [&](Transform& t) {
+             t.SetLocalRotation({0, 0, inf, 1});
+         }},
+        {"rotation's last part",
+         [&](Transform& t) {
+             t.SetLocalRotation({0, 0, 0, nan});
+         }},
+        {"scale",
+         [&](Transform& t) {
+             t.SetLocalScale({1, -inf, 1});
+         }},
+    };
+    for (const bool kinematic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kinematic ? ", kinematic" : ", static"));
+            SceneObject& item = Place("item", {3, 0, 0});
+            if (kinematic)
+                item.AddComponent<Rigidbody>().SetKinematic(true);
+            auto& box = item.AddComponent<BoxCollider>();
+            Steps(1);
+            c.spoil(item.transform());
+            Steps(2);
+            EXPECT_NEAR(Distance(box.bounds().center, {3, 0, 0}), 0.f, 1e-5f);
+            EXPECT_NEAR(Distance(box.bounds().extents, {0.5f, 0.5f, 0.5f}), 0.f, 1e-5f);
+            item.transform().SetLocalPosition({4, 0, 0});
+            item.transform().SetLocalRotation(Quaternion::Identity());
+            item.transform().SetLocalScale({1, 1, 1});
+            Steps(1);
+            EXPECT_NEAR(Distance(box.bounds().center, {4, 0, 0}), 0.f, 1e-5f);
+            scene.Destroy(&item);
         }
     }
 }
