@@ -28,9 +28,8 @@ class Entity {
     Entity& operator=(const Entity&) = delete;
     virtual ~Entity() = default;
 
-    // Objects and components come and go by the thousand at every scene load. A freed one's
-    // storage is kept, by size, for the next one made on the same thread instead of going back
-    // to the heap, so a load after the first takes almost nothing from it.
+    // Storage comes from the kept blocks of KeptStorage.h: objects and components come and go
+    // by the thousand at every scene load.
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
     // Over-aligned types keep the heap's aligned forms.

@@ -10,6 +10,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Entity.h"
+#include "engine/scene/KeptStorage.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -83,7 +84,9 @@ class SceneObject final : public Entity {
     template <class T>
     T* GetComponentInParent() const;
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, detail::KeptAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
 
   private:
     friend class Scene;
@@ -103,7 +106,7 @@ class SceneObject final : public Entity {
     // One more than the place of this object's list in the scene's lookup index; 0 for none.
     uint32_t tagList_ = 0;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 template <class T, class... Args>
