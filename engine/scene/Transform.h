@@ -7,6 +7,7 @@
 #include "engine/math/Matrix4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/KeptStorage.h"
 
 namespace engine {
 
@@ -155,7 +156,8 @@ class Transform {
     bool SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    using ChildList = std::vector<Transform*, detail::KeptAllocator<Transform*>>;
+    const ChildList& children() const { return children_; }
     // A direct child by name; "a/b" walks down a path of names.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
@@ -202,7 +204,7 @@ class Transform {
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
