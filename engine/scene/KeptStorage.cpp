@@ -25,11 +25,29 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Per thread, so no lock is needed. Kept blocks stay for the life of the thread.
+// New blocks are cut from regions this large, one after the other: a level's first load makes
+// thousands, and a heap call for each cost more than all the rest of making them.
+constexpr std::size_t kRegion = std::size_t{64} << 10;
+
+// Per thread, so no lock is needed. Kept blocks and regions stay for the life of the thread.
 struct Shelves {
     FreeBlock* head[kShelves];
+    char* next;
+    char* end;
 };
 thread_local Shelves tShelves{};
+
+void* Cut(std::size_t bytes) {
+    Shelves& s = tShelves;
+    if (static_cast<std::size_t>(s.end - s.next) < bytes) {
+        // The rest of the old region is too small for this block and is left unused.
+        s.next = static_cast<char*>(::operator new(kRegion));
+        s.end = s.next + kRegion;
+    }
+    void* block = s.next;
+    s.next += bytes;
+    return block;
+}
 
 std::size_t ShelfOf(std::size_t size) {
     return (size + kGrain - 1) / kGrain;
@@ -46,7 +64,7 @@ void* TakeKept(std::size_t size) {
         head = block->next;
         return block;
     }
-    return ::operator new(shelf* kGrain);
+    return Cut(shelf * kGrain);
 }
 
 void GiveKept(void* block, std::size_t size) noexcept {
