@@ -495,27 +495,53 @@ void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose, bool worked)
         Remember(e, pose);
 }
 
-void PhysicsWorld::Impl::Remember(SyncEntry& e, const Pose& pose) {
+void PhysicsWorld::Impl::Remember(SyncEntry& e, const Pose& pose, bool placed) {
     const Transform& t = *e.transform;
     e.pose = pose;
     e.localPosition = t.localPosition();
     e.localScale = t.localScale();
     e.poseAt = Transform::lastChangeStamp();
+    // Placed, the ancestors are as they were when the turns were noted.
+    if (placed)
+        return;
     e.parent = t.parent() != nullptr ? &t.parent()->gameObject() : nullptr;
+    uint8_t count = 0;
+    int unturned = 0;
+    for (const Transform* a = t.parent(); a != nullptr; a = a->parent()) {
+        const Quaternion turn = a->localRotation();
+        if (detail::Differs(turn, Quaternion::Identity()) != 0)
+            unturned = 0;
+        else if (++unturned > 2)
+            continue;
+        if (count == SyncEntry::kMostTurns) {
+            count = SyncEntry::kNoTurns;
+            break;
+        }
+        e.turns[count++] = turn;
+    }
+    e.turnCount = count;
 }
 
-Pose PhysicsWorld::Impl::PoseNow(const SyncEntry& e) {
+bool PhysicsWorld::Impl::Placed(const SyncEntry& e) {
     const Transform& t = *e.transform;
     const Transform* parent = t.parent();
-    const bool placed = e.poseAt != 0 && parent != nullptr &&
-                        e.parent.Names(&parent->gameObject()) && !parent->ChangedSince(e.poseAt) &&
-                        detail::SameBits(t.localPosition(), e.localPosition) &&
-                        detail::SameBits(t.localScale(), e.localScale);
+    return e.poseAt != 0 && parent != nullptr && e.parent.Names(&parent->gameObject()) &&
+           !parent->ChangedSince(e.poseAt) &&
+           detail::SameBits(t.localPosition(), e.localPosition) &&
+           detail::SameBits(t.localScale(), e.localScale);
+}
+
+Pose PhysicsWorld::Impl::PoseNow(const SyncEntry& e, bool placed) {
+    const Transform& t = *e.transform;
     if (!placed)
         return detail::WorldPose(t);
-    // The transform's world rotation is WorldPose's own product, nearest parent first, and may
-    // be kept already.
-    return {e.pose.position, t.rotation(), e.pose.scale};
+    if (e.turnCount == SyncEntry::kNoTurns)
+        return {e.pose.position, t.rotation(), e.pose.scale};
+    // The transform's world rotation, by its own product, nearest ancestor first.
+    Quaternion rotation = t.localRotation();
+    for (uint8_t i = 0; i < e.turnCount; ++i)
+        rotation = e.turns[i] * rotation;
+    return {e.pose.position, rotation, e.pose.scale};
 }
 
 void PhysicsWorld::Impl::Rewatch() {
@@ -570,14 +596,15 @@ void PhysicsWorld::Impl::PlaceStatic(btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::Follow(SyncEntry& e) {
-    const Pose now = PoseNow(e);
+    const bool kept = Placed(e);
+    const Pose now = PoseNow(e, kept);
     if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))
         return;
     if (!detail::SameBits(now.scale, e.pose.scale)) {
         rebuilds.push_back(e.body);
         return;
     }
-    Remember(e, now);
+    Remember(e, now, kept);
     e.body->placedAt = steps;
     const btTransform placed = detail::BodyTransform(now, e.body->center);
     if (e.body->kind == BodyKind::Static) {

@@ -43,6 +43,15 @@ struct SyncEntry {
     uint64_t poseAt = 0;
     // The parent it had then (a new object in a freed one's place is not it).
     Ref<SceneObject> parent;
+    // The ancestors' own turns then, nearest first, that the world rotation is the product of
+    // (turnCount of them; kNoTurns when there were too many to keep). A run of unturned
+    // ancestors is cut to its first two: the identity only ever changes the signs of a
+    // rotation's zero parts, and those settle after two, so the product comes out the same to
+    // the bit. A road's item sits under a handful of unturned groups.
+    static constexpr uint8_t kMostTurns = 4;
+    static constexpr uint8_t kNoTurns = 0xff;
+    uint8_t turnCount = kNoTurns;
+    Quaternion turns[kMostTurns];
     // Followers only: in the world's quiet watch, and the steps it has stood still since it
     // last moved or was tracked, and the steps it must stand still to join the watch again.
     bool watched = false;
@@ -261,9 +270,13 @@ struct PhysicsWorld::Impl {
     // `worked` tells that pose is the transform's WorldPose, not a stand-in for a bad one.
     void Track(detail::PhysicsBody& body, const detail::Pose& pose, bool worked);
     // The transform's world pose now, with the position and scale kept in e where they hold.
-    static detail::Pose PoseNow(const detail::SyncEntry& e);
-    // e's pose becomes `pose`, worked out from the transform as it stands.
-    static void Remember(detail::SyncEntry& e, const detail::Pose& pose);
+    // `placed` tells that no ancestor changed and the transform's own position and scale are
+    // those of e's pose (see SyncEntry): only its own turn may have changed.
+    static bool Placed(const detail::SyncEntry& e);
+    static detail::Pose PoseNow(const detail::SyncEntry& e, bool placed);
+    // e's pose becomes `pose`, worked out from the transform as it stands; `placed` as above,
+    // for a pose PoseNow gave.
+    static void Remember(detail::SyncEntry& e, const detail::Pose& pose, bool placed = false);
     // Out of line, so the loop over the bodies that stood still stays short.
     [[gnu::noinline]] void Follow(detail::SyncEntry& entry);
     // Puts a static body's box into the broadphase, or moves it there.

@@ -260,6 +260,35 @@ TEST_F(PhysicsScene, StaticBodiesFollowEveryKindOfMove) {
     }
 }
 
+// A body turning under a chain of turned and unturned ancestors takes the same pose, to the
+// bit, as one made fresh where it stands.
+TEST_F(PhysicsScene, ATurningBodyTakesItsTransformsWorldRotationToTheBit) {
+    SceneObject& road = Place("road", {1, 2, 3});
+    road.transform().SetLocalEulerAngles({30, 0, 0});
+    SceneObject* above = &road;
+    for (int i = 0; i < 3; ++i)
+        above = &Place("group", {0, 0, 0.5f}, above);
+    SceneObject& section = Place("section", {}, above);
+    section.transform().SetLocalPosition({0, 1, 4});
+    section.transform().SetLocalEulerAngles({0, 0, 20});
+    SceneObject& item = Place("item", {}, &section);
+    item.transform().SetLocalPosition({0.5f, 0, 2});
+    auto& box = item.AddComponent<BoxCollider>(Vector3{1, 2, 3}, Vector3{0, 1, 0});
+    Steps(1);
+    for (const float yaw : {90.f, -90.f, 180.f, 33.f, 0.f, -147.f}) {
+        SCOPED_TRACE(yaw);
+        item.transform().SetLocalEulerAngles({0, yaw, 0});
+        Steps(1);
+        SceneObject& fresh = Place("fresh", {}, &section);
+        fresh.transform().SetLocalPosition(item.transform().localPosition());
+        fresh.transform().SetLocalRotation(item.transform().localRotation());
+        auto& probe = fresh.AddComponent<BoxCollider>(Vector3{1, 2, 3}, Vector3{0, 1, 0});
+        EXPECT_EQ(box.bounds().center, probe.bounds().center);
+        EXPECT_EQ(box.bounds().extents, probe.bounds().extents);
+        scene.Destroy(&fresh);
+    }
+}
+
 // A placement that is not a number anywhere leaves the body where it last was, and the next
 // good one moves it on; for a static body and for one a kinematic Rigidbody leads.
 TEST_F(PhysicsScene, BodiesStayPutThroughPlacementsThatAreNotNumbers) {
