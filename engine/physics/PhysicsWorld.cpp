@@ -496,14 +496,17 @@ void PhysicsWorld::Impl::Track(PhysicsBody& body, const Pose& pose, bool worked)
 }
 
 void PhysicsWorld::Impl::Remember(SyncEntry& e, const Pose& pose, bool placed) {
+    e.poseAt = Transform::lastChangeStamp();
+    // Placed, only the rotation is new: the ancestors are as they were when the turns were
+    // noted, and the position and scale are e's already.
+    if (placed) {
+        e.pose.rotation = pose.rotation;
+        return;
+    }
     const Transform& t = *e.transform;
     e.pose = pose;
     e.localPosition = t.localPosition();
     e.localScale = t.localScale();
-    e.poseAt = Transform::lastChangeStamp();
-    // Placed, the ancestors are as they were when the turns were noted.
-    if (placed)
-        return;
     e.parent = t.parent() != nullptr ? &t.parent()->gameObject() : nullptr;
     uint8_t count = 0;
     int unturned = 0;
