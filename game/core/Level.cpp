@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/Scene.h"
 
 namespace game {
 
@@ -22,10 +23,46 @@ float Level::TravelTime() const {
     return partLength > 0.0f ? travelDistance / partLength : 0.0f;
 }
 
+namespace {
+
+// Depth first, an object's components before its children, destroyed ones passed over: the
+// order of GetComponentsInChildren with inactive objects included.
+void Gather(const engine::SceneObject& object, std::vector<LevelPart*>& parts,
+            std::vector<EnvironmentPart*>& scenery) {
+    if (object.destroyed())
+        return;
+    for (const auto& c : object.components()) {
+        if (c->destroyed())
+            continue;
+        if (auto* part = engine::detail::CastTo<LevelPart>(c.get()))
+            parts.push_back(part);
+        if (auto* env = engine::detail::CastTo<EnvironmentPart>(c.get()))
+            scenery.push_back(env);
+    }
+    for (const engine::Transform* child : object.transform().children())
+        Gather(child->gameObject(), parts, scenery);
+}
+
+}  // namespace
+
+void Level::GatherBelow() {
+    const uint64_t version = scene().treeVersion();
+    if (belowVersion_ != 0 && belowVersion_ == version)
+        return;
+    partsBelow_.clear();
+    sceneryBelow_.clear();
+    Gather(gameObject(), partsBelow_, sceneryBelow_);
+    belowVersion_ = version;
+}
+
 void Level::CollectParts() {
+    GatherBelow();
     levelParts.clear();
-    for (LevelPart* part : gameObject().GetComponentsInChildren<LevelPart>())
-        levelParts.emplace_back(part);
+    // An active-only walk meets exactly the parts on objects active in the hierarchy.
+    for (LevelPart* part : partsBelow_) {
+        if (part->gameObject().activeInHierarchy())
+            levelParts.emplace_back(part);
+    }
 }
 
 void Level::Init() {
@@ -116,8 +153,12 @@ void Level::ValidateLevelPart() {
 }
 
 void Level::RefreshEnvironment() {
+    GatherBelow();
+    // A copy, as the walk's list was: showing a theme runs activation hooks, which may change
+    // the tree and have the kept lists gathered again.
+    const std::vector<EnvironmentPart*> parts = sceneryBelow_;
     environmentParts.clear();
-    for (EnvironmentPart* part : gameObject().GetComponentsInChildren<EnvironmentPart>(true)) {
+    for (EnvironmentPart* part : parts) {
         environmentParts.emplace_back(part);
         part->ActiveTheme(theme);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -64,8 +65,16 @@ class Level final : public engine::Component {
   private:
     void CollectParts();
     void StartFogChange();
+    // A level start lists its parts and scenery several times over; one walk serves all the
+    // lists while the scene's tree stays as it was. Inactive ones are kept too and filtered
+    // where a list leaves them out.
+    void GatherBelow();
 
     float length = 0.0f;
+    std::vector<LevelPart*> partsBelow_;
+    std::vector<EnvironmentPart*> sceneryBelow_;
+    // The scene's tree version the lists were gathered under; 0 for none.
+    uint64_t belowVersion_ = 0;
 };
 
 }  // namespace game

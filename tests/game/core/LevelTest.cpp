@@ -321,6 +321,30 @@ TEST_F(LevelTest, ThemesAreAppliedToAllSceneryAndRandomNeverPicksWater) {
                          EnvironmentTheme::Abstract, EnvironmentTheme::ConeAbstract}));
 }
 
+TEST_F(LevelTest, EachStartListsThePartsAndSceneryAsTheyStandThen) {
+    AddStraightParts(3);
+    Start();
+    ASSERT_EQ(level->levelParts.size(), 3u);
+
+    // A part made inactive drops out; scenery stays listed, inactive or not.
+    parts[1]->gameObject().SetActive(false);
+    level->Init();
+    EXPECT_EQ(level->levelParts.size(), 2u);
+    EXPECT_EQ(level->environmentParts.size(), 3u);
+    parts[1]->gameObject().SetActive(true);
+
+    // One added, one destroyed and freed.
+    AddPart({{0, 0, 0}, {0, 0, 10}});
+    scene().Destroy(&parts[0]->gameObject());
+    scene().FlushDestroyed();
+    level->Init();
+    ASSERT_EQ(level->levelParts.size(), 3u);
+    EXPECT_EQ(level->levelParts[0].get(), parts[1]);
+    EXPECT_EQ(level->levelParts[2].get(), parts[3]);
+    EXPECT_EQ(level->environmentParts.size(), 3u);
+    EXPECT_FLOAT_EQ(level->Length(), 31.5f);
+}
+
 TEST(EnvironmentPart, AThemePastTheListShowsNothing) {
     engine::Scene scene;
     SceneObject& o = scene.CreateObject("scenery");
