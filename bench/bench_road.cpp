@@ -15,6 +15,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/UvCut.h"
 #include "engine/services/Random.h"
+#include "game/core/Element.h"
+#include "game/core/EnvironmentPart.h"
 #include "game/core/Level.h"
 #include "game/road/GroupPath.h"
 
@@ -127,6 +129,47 @@ void BM_LevelDoFrame(benchmark::State& state) {
     state.counters["handOvers"] = static_cast<double>(level.iPath);
 }
 BENCHMARK(BM_LevelDoFrame);
+
+// A level start as the generator and the director make it: lay the parts out, then initialise
+// the level twice. Three sections, each with forty groups of three items (every item with a
+// few parts of its own) and a hundred pieces of scenery below it; the road is built once
+// beforehand, so this is the placing of elements and the listing of parts and scenery.
+void BM_LevelStart(benchmark::State& state) {
+    engine::Engine eng;
+    engine::Scene& scene = eng.scene();
+    engine::SceneObject& root = scene.CreateObject("level");
+    auto& level = root.AddComponent<game::Level>();
+    for (int i = 0; i < 3; ++i) {
+        RoadCreator::GroupPath& section = AddSection(scene, &root);
+        engine::SceneObject& object = section.gameObject();
+        for (int g = 0; g < 40; ++g) {
+            engine::SceneObject& group = scene.CreateObject("group", &object);
+            group.AddComponent<game::GroupElement>().SetPosition(7.0f * static_cast<float>(g));
+            for (int k = 0; k < 3; ++k) {
+                engine::SceneObject& item = scene.CreateObject("item", &group);
+                item.AddComponent<game::GroupElement>().SetPosition(2.0f * static_cast<float>(k));
+                for (int p = 0; p < 4; ++p)
+                    scene.CreateObject("look", &item);
+            }
+        }
+        engine::SceneObject& scenery = scene.CreateObject("scenery", &object);
+        auto& environment = scenery.AddComponent<game::EnvironmentPart>();
+        for (int t = 0; t < game::kEnvironmentThemeCount; ++t) {
+            engine::SceneObject& theme = scene.CreateObject("theme", &scenery);
+            environment.themes.emplace_back(&theme);
+            for (int p = 0; p < 20; ++p)
+                scene.CreateObject("prop", &theme);
+        }
+        section.CreateRoad();
+    }
+    for (auto _ : state) {
+        level.ValidateLevelPart();
+        level.Init();
+        level.Init();
+    }
+    state.counters["parts"] = static_cast<double>(level.levelParts.size());
+}
+BENCHMARK(BM_LevelStart)->Unit(benchmark::kMicrosecond);
 
 // The run's lane texture: the lines without grain, as the run scene paints them.
 void BM_MakeLaneTexture(benchmark::State& state) {
