@@ -13,14 +13,6 @@ uint64_t SplitMix64(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t Rotl(uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
-}
-
-// 24 bits: every value is a float exactly, and dividing by the largest gives exactly 1.
-constexpr uint32_t kUnitBits = 24;
-constexpr float kUnitMax = static_cast<float>((1u << kUnitBits) - 1);
-
 }  // namespace
 
 Random::Random(uint64_t seed) {
@@ -33,18 +25,6 @@ void Random::Seed(uint64_t seed) {
     uint64_t x = seed;
     for (uint64_t& word : state_)
         word = SplitMix64(x);
-}
-
-uint64_t Random::NextU64() {
-    const uint64_t result = Rotl(state_[1] * 5, 7) * 9;
-    const uint64_t t = state_[1] << 17;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = Rotl(state_[3], 45);
-    return result;
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
@@ -60,24 +40,6 @@ int Random::Range(int minInclusive, int maxExclusive) {
             m = (NextU64() >> 32) * span;
     }
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(m >> 32));
-}
-
-float Random::Range(float a, float b) {
-    const float lo = std::min(a, b);
-    const float hi = std::max(a, b);
-    const float u = Value();
-    // The ends are returned as given: the sum below can round away from them.
-    if (u <= 0.0f)
-        return lo;
-    if (u >= 1.0f)
-        return hi;
-    // In double so far-apart bounds cannot overflow.
-    const double v = lo + (static_cast<double>(hi) - lo) * u;
-    return std::clamp(static_cast<float>(v), lo, hi);
-}
-
-float Random::Value() {
-    return static_cast<float>(NextU64() >> (64 - kUnitBits)) / kUnitMax;
 }
 
 }  // namespace engine
