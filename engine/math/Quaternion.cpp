@@ -249,10 +249,13 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         q = {-q.x, -q.y, -q.z, -q.w};
     const Q4 diff{p.x - q.x, p.y - q.y, p.z - q.z, p.w - q.w};
     const Q4 sum{p.x + q.x, p.y + q.y, p.z + q.z, p.w + q.w};
-    const double theta = 2.0 * std::atan2(std::sqrt(Dot(diff, diff)), std::sqrt(Dot(sum, sum)));
+    const double apart = std::sqrt(Dot(diff, diff));
+    const double together = std::sqrt(Dot(sum, sum));
     double s0 = 1.0 - t;
     double s1 = t;
-    // Below this the straight line and the arc agree to double precision.
+    // Below 1e-6 the straight line and the arc agree to double precision. The angle is read
+    // only above that, and since atan2(a, b) <= a / b, a pair this close is below it for sure.
+    const double theta = apart <= 1e-7 * together ? 0.0 : 2.0 * std::atan2(apart, together);
     if (theta > 1e-6) {
         const double sinTheta = std::sin(theta);
         s0 = std::sin((1.0 - t) * theta) / sinTheta;

@@ -214,6 +214,32 @@ TEST(Quaternion, SlerpHitsTheEndsAndTheMiddleTheShortWay) {
     EXPECT_NEAR(Angle(mid, q), Angle(p, q) / 2, 1e-3f);
 }
 
+// Rotations a few float steps apart blend along the straight line between them, normalized:
+// there the arc and the line agree to double precision.
+TEST(Quaternion, SlerpOfNearlyEqualRotationsIsTheNormalizedLine) {
+    const Quaternion p = Quaternion::Euler(10, 20, 30);
+    for (int steps : {0, 1, 3, 8}) {
+        Quaternion q = p;
+        for (int i = 0; i < steps; ++i)
+            q.y = std::nextafter(q.y, 1.f);
+        for (float t : {0.25f, 0.8333333f}) {
+            SCOPED_TRACE(testing::Message() << steps << " steps, t = " << t);
+            const double s0 = 1.0 - t;
+            const double s1 = t;
+            const double pl = std::sqrt(double{p.x} * p.x + double{p.y} * p.y +
+                                        double{p.z} * p.z + double{p.w} * p.w);
+            const double ql = std::sqrt(double{q.x} * q.x + double{q.y} * q.y +
+                                        double{q.z} * q.z + double{q.w} * q.w);
+            const double v[4] = {s0 * (p.x / pl) + s1 * (q.x / ql), s0 * (p.y / pl) + s1 * (q.y / ql),
+                                 s0 * (p.z / pl) + s1 * (q.z / ql), s0 * (p.w / pl) + s1 * (q.w / ql)};
+            const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+            const Quaternion line{static_cast<float>(v[0] / len), static_cast<float>(v[1] / len),
+                                  static_cast<float>(v[2] / len), static_cast<float>(v[3] / len)};
+            EXPECT_EQ(SlerpUnclamped(p, q, t), line);
+        }
+    }
+}
+
 TEST(Quaternion, RotateTowardsStepsByAtMostMaxDegrees) {
     const Quaternion from = Quaternion::Euler(0, 10, 0);
     const Quaternion to = Quaternion::Euler(0, 100, 0);
