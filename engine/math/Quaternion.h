@@ -1,6 +1,12 @@
 #pragma once
 
+#include <type_traits>
+
 #include "engine/math/Vector3.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -40,18 +46,91 @@ struct Quaternion {
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
 };
 
-constexpr Quaternion operator*(Quaternion a, Quaternion b) {
+namespace detail {
+
+constexpr Quaternion MultiplyPlain(Quaternion a, Quaternion b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-// Rotates v; q must be unit length.
-constexpr Vector3 operator*(Quaternion q, Vector3 v) {
+#if defined(__SSE2__)
+static_assert(sizeof(Quaternion) == 4 * sizeof(float));
+// MultiplyPlain with the four channels side by side: every lane makes the products of its
+// channel and sums them in the plain order, w's lane adding the negated second and third
+// products where the plain form takes them away, which is the same sum. Only which NaN comes
+// out of NaN channels may differ, as it does between any two orderings a compiler picks.
+inline Quaternion MultiplyLanes(Quaternion a, Quaternion b) {
+    const __m128 va = _mm_loadu_ps(&a.x);
+    const __m128 vb = _mm_loadu_ps(&b.x);
+    const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(va, va, _MM_SHUFFLE(3, 3, 3, 3)), vb);
+    const __m128 t2 = _mm_mul_ps(_mm_shuffle_ps(va, va, _MM_SHUFFLE(0, 2, 1, 0)),
+                                 _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(0, 3, 3, 3)));
+    const __m128 t3 = _mm_mul_ps(_mm_shuffle_ps(va, va, _MM_SHUFFLE(1, 0, 2, 1)),
+                                 _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(1, 1, 0, 2)));
+    const __m128 t4 = _mm_mul_ps(_mm_shuffle_ps(va, va, _MM_SHUFFLE(2, 1, 0, 2)),
+                                 _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(2, 0, 2, 1)));
+    const __m128 negateW = _mm_setr_ps(0.0f, 0.0f, 0.0f, -0.0f);
+    const __m128 s2 = _mm_add_ps(t1, _mm_xor_ps(t2, negateW));
+    const __m128 s3 = _mm_add_ps(s2, _mm_xor_ps(t3, negateW));
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_sub_ps(s3, t4));
+    return out;
+}
+#endif
+
+}  // namespace detail
+
+constexpr Quaternion operator*(Quaternion a, Quaternion b) {
+#if defined(__SSE2__)
+    if (!std::is_constant_evaluated())
+        return detail::MultiplyLanes(a, b);
+#endif
+    return detail::MultiplyPlain(a, b);
+}
+
+namespace detail {
+
+constexpr Vector3 RotatePlain(Quaternion q, Vector3 v) {
     const Vector3 u{q.x, q.y, q.z};
     const Vector3 t = Cross(u, v) * 2.0f;
     return v + t * q.w + Cross(u, t);
+}
+
+#if defined(__SSE2__)
+// Cross of the first three lanes (the fourth is left meaningless), each lane the plain
+// difference of products.
+inline __m128 CrossLanes(__m128 a, __m128 b) {
+    const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 azxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bzxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx));
+}
+// RotatePlain with the three axes side by side, the same sums in each.
+inline Vector3 RotateLanes(Quaternion q, Vector3 v) {
+    const __m128 vq = _mm_loadu_ps(&q.x);
+    const __m128 vv = _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+    const __m128 c = CrossLanes(vq, vv);
+    const __m128 t = _mm_mul_ps(c, _mm_set1_ps(2.0f));
+    const __m128 r = _mm_add_ps(_mm_add_ps(vv, _mm_mul_ps(t, _mm_shuffle_ps(vq, vq, 0xff))),
+                                CrossLanes(vq, t));
+    alignas(16) float out[4];
+    _mm_store_ps(out, r);
+    return {out[0], out[1], out[2]};
+}
+#endif
+
+}  // namespace detail
+
+// Rotates v; q must be unit length.
+constexpr Vector3 operator*(Quaternion q, Vector3 v) {
+#if defined(__SSE2__)
+    if (!std::is_constant_evaluated())
+        return detail::RotateLanes(q, v);
+#endif
+    return detail::RotatePlain(q, v);
 }
 
 constexpr bool operator==(Quaternion a, Quaternion b) {

@@ -2,12 +2,61 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "MathTestHelpers.h"
 
 namespace engine {
 namespace {
+
+// The products run with the channels side by side where the processor allows; every channel
+// must give the bits of the plain sums, for rotations and for quaternions that are not, signed
+// zeros, huge and tiny channels included. A NaN channel only has to stay a NaN: which NaN a sum
+// of two gives depends on the order a compiler picks for them.
+TEST(Quaternion, ProductsGiveTheBitsOfThePlainSums) {
+    const auto same = [](auto got, auto want) {
+        const float* g = &got.x;
+        const float* w = &want.x;
+        for (size_t i = 0; i < sizeof(got) / sizeof(float); ++i) {
+            if (std::isnan(w[i]) ? !std::isnan(g[i])
+                                 : std::bit_cast<uint32_t>(g[i]) != std::bit_cast<uint32_t>(w[i]))
+                return false;
+        }
+        return true;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float odd[] = {0.f, -0.f, 1.f, -1.f, 0.5f, -3.25f, 1e-30f, 1e30f, 7e-39f, nan, -nan};
+    std::vector<Quaternion> qs = {Quaternion::Identity(), Quaternion::Euler(10, 20, 30),
+                                  Quaternion::AngleAxis(179.9f, {1, -2, 0.5f})};
+    std::vector<Vector3> vs = {Vector3::Zero(), {1, 2, 3}, {-0.f, 0.f, -0.f}};
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return odd[(seed >> 8) % std::size(odd)] + static_cast<float>(seed >> 28) * 0.375f;
+    };
+    for (int i = 0; i < 200; ++i) {
+        qs.push_back({next(), next(), next(), next()});
+        vs.push_back({next(), next(), next()});
+    }
+    for (size_t i = 0; i < qs.size(); ++i) {
+        const Quaternion a = qs[i];
+        const Quaternion b = qs[(i * 7 + 3) % qs.size()];
+        const Vector3 v = vs[i % vs.size()];
+        SCOPED_TRACE(testing::PrintToString(a) + " " + testing::PrintToString(b) + " " +
+                     testing::PrintToString(v));
+        EXPECT_TRUE(same(a * b, detail::MultiplyPlain(a, b)))
+            << testing::PrintToString(a * b) << " vs "
+            << testing::PrintToString(detail::MultiplyPlain(a, b));
+        EXPECT_TRUE(same(a * v, detail::RotatePlain(a, v)))
+            << testing::PrintToString(a * v) << " vs "
+            << testing::PrintToString(detail::RotatePlain(a, v));
+    }
+}
 
 TEST(Quaternion, TurnDirectionsAndProductOrder) {
     const Quaternion yaw = Quaternion::AngleAxis(90, Vector3::Up());
