@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <vector>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -33,16 +35,16 @@ void Inspect(SceneObject& object, Node& node) {
         Component* p = c.get();
         if (p->destroyed())
             continue;
-        if (auto* r = dynamic_cast<UiRect*>(p)) {
+        if (auto* r = detail::CastTo<UiRect>(p)) {
             if (node.rect == nullptr)
                 node.rect = r;
-        } else if (auto* i = dynamic_cast<Image*>(p)) {
+        } else if (auto* i = detail::CastTo<Image>(p)) {
             if (node.image == nullptr && i->enabled())
                 node.image = i;
-        } else if (auto* t = dynamic_cast<Text*>(p)) {
+        } else if (auto* t = detail::CastTo<Text>(p)) {
             if (node.text == nullptr && t->enabled())
                 node.text = t;
-        } else if (auto* b = dynamic_cast<Button*>(p)) {
+        } else if (auto* b = detail::CastTo<Button>(p)) {
             if (node.button == nullptr && b->enabled())
                 node.button = b;
         }
@@ -68,10 +70,21 @@ void WalkObject(SceneObject& object, Node parent, Visit& visit) {
     }
 }
 
+// Canvases stand on roots, and a scene has a handful among dozens of roots with many
+// components each: the roots that hold one are told from the scene's list of canvases, and only
+// those are asked for theirs.
 template <class Visit>
 void WalkInterfaces(const Scene& scene, Visit&& visit) {
+    const std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>(true);
+    const auto holdsOne = [&canvases](const SceneObject* root) {
+        for (const Canvas* c : canvases) {
+            if (&c->gameObject() == root)
+                return true;
+        }
+        return false;
+    };
     for (SceneObject* root : scene.roots()) {
-        if (root->destroyed())
+        if (root->destroyed() || !holdsOne(root))
             continue;
         const Canvas* canvas = root->GetComponent<Canvas>();
         if (canvas == nullptr || !canvas->isActiveAndEnabled())

@@ -265,6 +265,37 @@ TEST_F(UiSystemTest, ActionsMayChangeTheButtonTheyRunFrom) {
     EXPECT_EQ(clicks, "a");
 }
 
+// Each active canvas on a root is an interface, and a later root's lies over an earlier one's,
+// whatever else the roots hold and however their canvases come and go.
+TEST_F(UiSystemTest, EveryActiveRootCanvasTakesThePointerTheLaterOnTop) {
+    for (int i = 0; i < 5; ++i)
+        engine.scene().CreateObject("scenery").AddComponent<UiRect>();
+    SceneObject& overlay = engine.scene().CreateObject("overlay");
+    overlay.AddComponent<Image>();
+    auto* over = &overlay.AddComponent<Canvas>();
+    Button& o = MakeButton("o", {100, 100, 200, 100}, &overlay);
+    EXPECT_EQ(ui.HitTest(At(kOnA)).button, &o);
+    EXPECT_EQ(ui.HitTest(At(kOnB)).button, b);
+
+    over->SetEnabled(false);
+    EXPECT_EQ(ui.HitTest(At(kOnA)).button, a);
+    over->SetEnabled(true);
+    overlay.SetActive(false);
+    EXPECT_EQ(ui.HitTest(At(kOnA)).button, a);
+    overlay.SetActive(true);
+    EXPECT_EQ(ui.HitTest(At(kOnA)).button, &o);
+
+    // Another canvas on the same root stands in when the first goes.
+    auto& spare = overlay.AddComponent<Canvas>();
+    spare.SetEnabled(false);
+    engine.scene().Destroy(over);
+    EXPECT_EQ(ui.HitTest(At(kOnA)).button, a);
+    spare.SetEnabled(true);
+    EXPECT_EQ(ui.HitTest(At(kOnA)).button, &o);
+    engine.scene().Destroy(&spare);
+    EXPECT_EQ(ui.HitTest(At(kOnA)).button, a);
+}
+
 TEST_F(UiSystemTest, CanvasesMadeLaterTakeTheScreenSize) {
     SceneObject& second = engine.scene().CreateObject("second canvas");
     EXPECT_FLOAT_EQ(second.AddComponent<Canvas>().scaleFactor(), 0.5625f);
