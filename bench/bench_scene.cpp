@@ -5,8 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "support/CountingScene.h"
 
 namespace {
@@ -242,5 +245,50 @@ void BM_CameraScreenMappings(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CameraScreenMappings);
+
+// A world turn and point read off an object eight parents deep whose root moves every time, as
+// the runner's parts are: every parent's turn and placement is applied again.
+void BM_PlacementUnderAMovingRoot(benchmark::State& state) {
+    engine::Engine engine;
+    engine::SceneObject* root = &engine.scene().CreateObject("root");
+    engine::SceneObject* at = root;
+    for (int i = 0; i < 8; ++i) {
+        at = &engine.scene().CreateObject("part", at);
+        at->transform().SetLocalPosition({0.1f, 0.2f, 0.3f});
+        at->transform().SetLocalEulerAngles({5.f, 10.f * static_cast<float>(i), -3.f});
+    }
+    const engine::Transform& leaf = at->transform();
+    float z = 0.f;
+    for (auto _ : state) {
+        z += 0.01f;
+        root->transform().SetPosition({0.f, 0.f, z});
+        root->transform().SetEulerAngles({0.f, z, 0.f});
+        benchmark::DoNotOptimize(leaf.rotation());
+        benchmark::DoNotOptimize(leaf.TransformPoint({0.f, 1.f, 0.f}));
+    }
+}
+BENCHMARK(BM_PlacementUnderAMovingRoot);
+
+// The widget under the pointer, in a scene of 40 roots with a few components each and two
+// canvases, as a held press asks every frame.
+void BM_HitTestAmongManyRoots(benchmark::State& state) {
+    engine::Engine engine;
+    engine::UiSystem ui(engine);
+    for (int i = 0; i < 40; ++i) {
+        engine::SceneObject& o = engine.scene().CreateObject("thing");
+        o.AddComponent<engine::UiRect>();
+        o.AddComponent<engine::Camera>();
+        if (i == 10 || i == 30) {
+            o.AddComponent<engine::Canvas>();
+            engine::SceneObject& button = engine.scene().CreateObject("button", &o);
+            button.AddComponent<engine::UiRect>();
+            button.AddComponent<engine::Image>();
+            button.AddComponent<engine::Button>();
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui.HitTest({360.f, 640.f}));
+}
+BENCHMARK(BM_HitTestAmongManyRoots);
 
 }  // namespace
