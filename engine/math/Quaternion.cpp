@@ -81,6 +81,9 @@ struct SinCos {
 // of the quaternion, so Euler(x + 720, ...) gives the very same quaternion as Euler(x, ...).
 // Whole half turns are given exactly, so a turn of 180 or 360 has no stray 1e-16 components.
 SinCos HalfTurn(float degrees) {
+    // The most common turn of all, which the reduction would leave at (plus or minus) zero.
+    if (degrees == 0.0f)
+        return {0, 1};
     const double half = std::remainder(static_cast<double>(degrees), 720.0) * 0.5;
     if (half == 0)
         return {0, 1};

@@ -138,6 +138,12 @@ TEST(Quaternion, EulerWrapsWholeTurns) {
     EXPECT_EQ(Quaternion::Euler(0, 360, 0).EulerAngles(), Vector3::Zero());
     EXPECT_EQ(Quaternion::Euler(-360, 0, 720).EulerAngles(), Vector3::Zero());
     EXPECT_EQ(Quaternion::Identity().EulerAngles(), Vector3::Zero());
+    // No turn, of either sign, is exactly no turn: not a zero of the wrong sign in sight.
+    using Bits = std::array<uint32_t, 4>;
+    EXPECT_EQ(std::bit_cast<Bits>(Quaternion::Euler(-0.f, 0.f, -0.f)),
+              std::bit_cast<Bits>(Quaternion::Identity()));
+    EXPECT_EQ(std::bit_cast<Bits>(Quaternion::Euler(-0.f, 37.f, 0.f)),
+              std::bit_cast<Bits>(Quaternion::Euler(720.f, 37.f, -720.f)));
 }
 
 TEST(Quaternion, AngleAxisNormalizesTheAxis) {
