@@ -70,10 +70,13 @@ class LanePaint final : public engine::Component {
 
     void OnFrame() override {
         engine::MeshRenderer* source = road.get();
-        auto* own = GetComponent<engine::MeshRenderer>();
-        if (source == nullptr || own == nullptr || rects == nullptr)
+        if (source == nullptr || rects == nullptr)
             return;
+        // The road stands as it was when last seen on almost every frame.
         if (source->mesh == cutFrom_ && (cutFrom_ == nullptr || cutFrom_->version() == version_))
+            return;
+        auto* own = GetComponent<engine::MeshRenderer>();
+        if (own == nullptr)
             return;
         cutFrom_ = source->mesh;
         version_ = cutFrom_ != nullptr ? cutFrom_->version() : 0;
