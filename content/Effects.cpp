@@ -1,6 +1,8 @@
 #include "content/Effects.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "content/Assets.h"
@@ -65,12 +67,24 @@ class Ballistic final : public engine::Component {
         if (p.y <= floor_)
             p.y = floor_;
         t.SetPosition(p);
-        if (spin != 0.f)
-            t.SetLocalRotation(t.localRotation() * engine::Quaternion::Euler(spin * dt, 0, 0));
+        if (spin != 0.f) {
+            // The frame time rarely changes, and with it the step of the spin.
+            const float step = spin * dt;
+            if (!turned_ || std::bit_cast<uint32_t>(step) != std::bit_cast<uint32_t>(step_)) {
+                turned_ = true;
+                step_ = step;
+                turn_ = engine::Quaternion::Euler(step, 0, 0);
+            }
+            t.SetLocalRotation(t.localRotation() * turn_);
+        }
     }
 
   private:
     Vector3 velocity_;
+    // The last spin step and its turn, once there is one.
+    bool turned_ = false;
+    float step_ = 0.f;
+    engine::Quaternion turn_;
     float floor_ = 0.f;
     float age_ = 0.f;
 };
