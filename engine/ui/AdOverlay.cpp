@@ -70,8 +70,21 @@ void AdOverlay::OnDestroyed() {
 
 void AdOverlay::OnFrame() {
     const AdService* ads = engine().Find<AdService>();
-    const AdOverlayState state = ads != nullptr ? ads->overlay() : AdOverlayState{};
     const bool showing = ads != nullptr && ads->IsShowingOverlay();
+    if (!showing) {
+        // Without a panel up the overlay only follows the banner: while that stands as it did
+        // when last put, so does everything else.
+        const bool up = ads != nullptr && ads->bannerVisible();
+        const bool top = up && ads->bannerPosition() == BannerPosition::Top;
+        if (steady_ && up == steadyUp_ && top == steadyTop_)
+            return;
+        steady_ = true;
+        steadyUp_ = up;
+        steadyTop_ = top;
+    } else {
+        steady_ = false;
+    }
+    const AdOverlayState state = ads != nullptr ? ads->overlay() : AdOverlayState{};
     if (SceneObject* panel = panel_.get())
         panel->SetActive(showing);
     if (Button* close = close_.get())

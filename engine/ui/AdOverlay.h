@@ -46,6 +46,10 @@ class AdOverlay final : public Component {
     Ref<Text> countdown_;
     Ref<Button> close_;
     int shownSeconds_ = -1;
+    // Set once the overlay is put as it stands with no panel up, for the banner as it was then.
+    bool steady_ = false;
+    bool steadyUp_ = false;
+    bool steadyTop_ = false;
     int loadedSubscription_ = 0;
 };
 

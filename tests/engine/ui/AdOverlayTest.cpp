@@ -57,6 +57,18 @@ TEST(AdOverlay, ShowsTheAdWithACountdownAndClosesIntoOneReward) {
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->gameObject().GetComponent<UiRect>()->ReferenceRect().yMax(),
               Canvas::kReferenceHeight);
+    // And follows it through every change between steady spells.
+    ads.HideBanner();
+    frames(0.1f);
+    EXPECT_FALSE(overlay.bannerShown());
+    ads.ShowBanner(BannerPosition::Bottom);
+    frames(0.1f);
+    EXPECT_TRUE(overlay.bannerShown());
+    EXPECT_EQ(banner->gameObject().GetComponent<UiRect>()->ReferenceRect().y, 0.f);
+    ads.ShowBanner(BannerPosition::Top);
+    frames(0.1f);
+    EXPECT_EQ(banner->gameObject().GetComponent<UiRect>()->ReferenceRect().yMax(),
+              Canvas::kReferenceHeight);
 
     // It stays through scene loads and goes back on top.
     engine.LoadNow(0);
