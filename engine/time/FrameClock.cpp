@@ -1,7 +1,9 @@
 #include "engine/time/FrameClock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -14,9 +16,15 @@ void FrameClock::Tick(float frameSeconds) {
     time_ += dt;
     ++frames_;
 
+    // A full window that takes in the very sample it lets go of holds what it held, and so
+    // its average stands: every frame of a steady frame rate.
+    const bool same = filled_ == window_.size() &&
+                      std::bit_cast<uint32_t>(window_[next_]) == std::bit_cast<uint32_t>(dt);
     window_[next_] = dt;
     next_ = (next_ + 1) % window_.size();
     filled_ = std::min(filled_ + 1, window_.size());
+    if (same)
+        return;
 
     // Summed afresh each frame rather than kept as a running total: a running total drifts
     // once samples of different sizes have come and gone, and the window is short. Summing

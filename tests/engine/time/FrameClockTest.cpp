@@ -49,6 +49,24 @@ TEST(FrameClock, AveragesTheLastFramesAndFewerAtTheStart) {
     EXPECT_EQ(clock.time(), total);
 }
 
+// A window that takes in the very sample it lets go of keeps its average to the bit, and the
+// first sample that differs moves it again.
+TEST(FrameClock, ARepeatingCycleOfSamplesKeepsItsAverageAndAChangeMovesIt) {
+    FrameClock clock(3);
+    const float cycle[] = {0.1f, 0.25f, 0.3f};
+    const float mean = static_cast<float>(
+        (static_cast<double>(cycle[0]) + cycle[1] + cycle[2]) / 3.0);
+    for (int i = 0; i < 12; ++i) {
+        clock.Tick(cycle[i % 3]);
+        if (i >= 2) {
+            EXPECT_EQ(clock.smoothDeltaTime(), mean) << i;
+        }
+    }
+    clock.Tick(0.4f);  // in place of 0.1
+    EXPECT_EQ(clock.smoothDeltaTime(),
+              static_cast<float>((static_cast<double>(0.4f) + cycle[1] + cycle[2]) / 3.0));
+}
+
 TEST(FrameClock, BadFrameTimesCountAsZero) {
     FrameClock clock(2);
     clock.Tick(0.5f);
