@@ -601,9 +601,12 @@ void PhysicsWorld::Impl::PlaceStatic(btCollisionObject& object) {
 void PhysicsWorld::Impl::Follow(SyncEntry& e) {
     const bool kept = Placed(e);
     const Pose now = PoseNow(e, kept);
-    if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))
+    // Kept, the position and scale are e's own: only the rotation can differ.
+    const bool same =
+        kept ? detail::Differs(now.rotation, e.pose.rotation) == 0 : detail::SamePose(now, e.pose);
+    if (same || !detail::IsFinite(now))
         return;
-    if (!detail::SameBits(now.scale, e.pose.scale)) {
+    if (!kept && !detail::SameBits(now.scale, e.pose.scale)) {
         rebuilds.push_back(e.body);
         return;
     }
@@ -622,11 +625,7 @@ void PhysicsWorld::Impl::Follow(SyncEntry& e) {
     }
 }
 
-void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
-    // Only a dynamic body that sleeps can be woken, and every one in the world is tracked here
-    // (a parked one cannot wake): with none asleep there is nothing to look for.
-    if (!mayBeAsleep)
-        return;
+void PhysicsWorld::Impl::WakeSleepersAround(const btCollisionObject& object) {
     const bool anyAsleep = std::any_of(dynamics.begin(), dynamics.end(), [&](const SyncEntry& e) {
         return e.object != &object && !e.object->isActive();
     });

@@ -291,8 +291,15 @@ struct PhysicsWorld::Impl {
                      std::vector<std::unique_ptr<detail::PhysicsBody>>& to);
     // Puts a body's box back where it is, so the broadphase looks for its pairs again.
     void Reinsert(btCollisionObject& object, bool isStatic);
-    // Sleeping dynamic bodies near the object wake up: what held them may be gone.
-    void WakeAround(const btCollisionObject& object);
+    // Sleeping dynamic bodies near the object wake up: what held them may be gone. Only a
+    // dynamic body that sleeps can be woken, and every one in the world is tracked (a parked
+    // one cannot wake): with none asleep there is nothing to look for, which is told here, in
+    // line, as a turning guard asks twice a step.
+    void WakeAround(const btCollisionObject& object) {
+        if (mayBeAsleep)
+            WakeSleepersAround(object);
+    }
+    void WakeSleepersAround(const btCollisionObject& object);
     // A parked moving body's box leaves the broadphase's stage lists, which alone move boxes to
     // the resting ones (one that drifts there allocates on its way back), and the moving tree,
     // where every moving box would search past it: waiting, it costs a step nothing. Unshelve
