@@ -196,7 +196,9 @@ float GroupPath::FractionOf(float distance, float length) {
 void GroupPath::Init() {
     CreateRoad();
     RefreshElements();
-    if (length != 0.0f && BelowKept()) {
+    // With only groups below, every element's Init is its group's, which the refresh has just
+    // run over the same tree: each call would find its element placed already.
+    if (length != 0.0f && BelowKept() && !onlyGroupsBelow_) {
         // The elements the refresh listed, in its order, and each one's Init.
         for (const Below& b : below_) {
             if (!b.object->activeInHierarchy())
@@ -206,7 +208,7 @@ void GroupPath::Init() {
             else
                 b.element->Init();
         }
-    } else {
+    } else if (length == 0.0f || !BelowKept()) {
         for (const engine::Ref<game::Element>& element : elements) {
             if (game::Element* e = element.get())
                 e->Init();
@@ -268,9 +270,25 @@ void GroupPath::RefreshElements() {
     // Placing elements leaves the tree and what is active as it was, so the entries read
     // through the active filter are what each walk would meet.
     const std::vector<Below>& below = ElementsBelow();
+    // Each group updates the elements of its subtree in walk order, its inner groups then the
+    // same ones again. A second update of an element changes nothing (it finds the same group
+    // and section, and its distance placed already), so each is updated once, where the
+    // outermost group first reaches it. `done`: the entries before it have had theirs.
+    uint32_t done = 0;
+    onlyGroupsBelow_ = true;
     for (const Below& b : below) {
-        if (b.group && b.object->activeInHierarchy())
-            InitGroup(b);
+        if (!b.object->activeInHierarchy())
+            continue;
+        if (!b.group) {
+            onlyGroupsBelow_ = false;
+            continue;
+        }
+        for (uint32_t k = b.begin > done ? b.begin : done; k < b.end; ++k) {
+            if (below[k].object->activeInHierarchy())
+                below[k].element->UpdatePosition();
+        }
+        if (b.end > done)
+            done = b.end;
     }
     elements.clear();
     for (const Below& b : below) {

@@ -141,6 +141,8 @@ class GroupPath : public game::LevelPart {
     std::vector<Below> below_;
     // The scene's tree version below_ was gathered under; 0 for none.
     uint64_t belowVersion_ = 0;
+    // Whether the last refresh met only groups among the active elements.
+    bool onlyGroupsBelow_ = false;
 
     std::shared_ptr<Build> last_ = std::make_shared<Build>();
     bool reusedPoints_ = false;
