@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -14,6 +19,28 @@ float SafeInverse(float s) {
 }
 Vector3 DivideScale(Vector3 v, Vector3 s) {
     return {v.x * SafeInverse(s.x), v.y * SafeInverse(s.y), v.z * SafeInverse(s.z)};
+}
+// Finite and not -0: multiplied by 1 and added to products with a zero, such a value comes
+// out as it went in.
+#if defined(__SSE2__)
+bool Plain(float x, float y, float z, float w) {
+    const __m128i v = _mm_castps_si128(_mm_set_ps(w, z, y, x));
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    const __m128i odd = _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent),
+                                     _mm_cmpeq_epi32(v, _mm_set1_epi32(INT32_MIN)));
+    return _mm_movemask_epi8(odd) == 0;
+}
+#else
+bool Plain(float f) {
+    const uint32_t b = std::bit_cast<uint32_t>(f);
+    return (b & 0x7f800000u) != 0x7f800000u && b != 0x80000000u;
+}
+bool Plain(float x, float y, float z, float w) {
+    return Plain(x) && Plain(y) && Plain(z) && Plain(w);
+}
+#endif
+bool Plain(Quaternion q) {
+    return Plain(q.x, q.y, q.z, q.w);
 }
 }  // namespace
 
@@ -85,12 +112,18 @@ Vector3 Transform::Positions::operator()(const Transform& t) {
 Quaternion Transform::rotation() const {
     if (parent_ == nullptr)
         return localRotation_;
-    if (turnedAt_ == 0 || ChangedSince(turnedAt_, rotationStamp_)) {
+    if (turnedAt_ == 0 || TurnedSince(turnedAt_)) {
         // Nearest parent first: the kept parents' rotations would group the products
-        // differently and round differently.
+        // differently and round differently. An unturned parent leaves a plain product as it
+        // is, so it is passed over.
         Quaternion q = localRotation_;
-        for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        bool plain = Plain(q);
+        for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+            if (plain && t->Unturned())
+                continue;
             q = t->localRotation_ * q;
+            plain = Plain(q);
+        }
         worldRotation_ = q;
         turnedAt_ = lastStamp_;
     }

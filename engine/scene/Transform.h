@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,11 @@ class SceneObject;
 // rotation are kept once worked out: the bot and the game read them for hundreds of still items
 // a frame, and checking the change stamps up the parents is far cheaper than turning through
 // every level. It is the same arithmetic either way, so a kept value is bit for bit the one
-// that would be worked out again. A kept value goes stale when an ancestor changes at all, or
-// when this transform's own part of it changes: its local position (or parent) for the
-// position, its local rotation (or parent) for the rotation; turning or scaling an object
-// leaves its own world position kept. Not for use from more than one thread.
+// that would be worked out again. A kept position goes stale when an ancestor changes at all,
+// or when this transform's local position (or parent) does; turning or scaling an object
+// leaves its own world position kept. A kept rotation goes stale only when the local rotation
+// (or parent) of this transform or of an ancestor changes: moving or scaling them leaves it.
+// Not for use from more than one thread.
 class Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -181,6 +183,15 @@ class Transform {
             TellWatches();
     }
     void TellWatches() const;
+    // Whether the local rotation is exactly (0, 0, 0, 1), either zero's sign: turning by it
+    // leaves a product as it is, bit for bit, unless a part of the product is -0 or not finite.
+    bool Unturned() const {
+        const uint32_t axis = std::bit_cast<uint32_t>(localRotation_.x) |
+                              std::bit_cast<uint32_t>(localRotation_.y) |
+                              std::bit_cast<uint32_t>(localRotation_.z);
+        return (axis & 0x7fffffffu) == 0 &&
+               std::bit_cast<uint32_t>(localRotation_.w) == 0x3f800000u;
+    }
     // Gives `bits` to this transform and its ancestors; every ancestor of a transform holding a
     // bit holds it too, so the walk stops at the first that has them all.
     void WatchUp(uint32_t bits) const;
@@ -191,6 +202,16 @@ class Transform {
             return true;
         for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
             if (t->stamp_ > c)
+                return true;
+        }
+        return false;
+    }
+
+    // True if this transform's or an ancestor's local rotation, or parent, changed after
+    // counter value `c`: all a world rotation is made of.
+    bool TurnedSince(uint64_t c) const {
+        for (const Transform* t = this; t != nullptr; t = t->parent_) {
+            if (t->rotationStamp_ > c)
                 return true;
         }
         return false;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "engine/Engine.h"
@@ -284,6 +288,42 @@ TEST_F(SceneTree, WorldPositionFollowsEveryChangeAboveIt) {
         SceneObject& child = scene.CreateObject("child", deep);
         ExpectNear(child.transform().position(), read);
     }
+}
+
+// An unturned parent is passed over in the world rotation only where the full product, nearest
+// parent first, gives the very same bits: a -0, an infinity or a NaN in the product is turned
+// by it all the same. Each rotation is read once before the change, so a kept one must go.
+TEST_F(SceneTree, WorldRotationIsTheFullProductBitForBit) {
+    const auto bits = [](Quaternion q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    const Quaternion above[] = {Quaternion::Identity(),
+                                {-0.f, -0.f, -0.f, 1},
+                                {0, -0.f, 0, 1},
+                                Quaternion::Euler(0, 30, 0)};
+    const Quaternion own[] = {
+        Quaternion::Euler(10, 20, 30), {-0.f, 0.6f, 0, 0.8f}, {0, 0, 0, -0.f},
+        {INFINITY, 0, 0, 1},           {NAN, 0, 0, 1},        Quaternion::Identity()};
+    for (const Quaternion r : above) {
+        for (const Quaternion m : above) {
+            for (const Quaternion o : own) {
+                (void)deep->transform().rotation();
+                root->transform().SetLocalRotation(r);
+                x->transform().SetLocalRotation(m);
+                deep->transform().SetLocalRotation(o);
+                const Quaternion full = r * (m * o);
+                EXPECT_EQ(bits(deep->transform().rotation()), bits(full))
+                    << r.x << " " << m.y << " " << o.x << " " << o.w;
+                EXPECT_EQ(bits(x->transform().rotation()), bits(r * m));
+            }
+        }
+    }
+    // Moving an ancestor leaves the kept rotation, which is still the product.
+    const Quaternion before = deep->transform().rotation();
+    root->transform().SetLocalPosition({4, 5, 6});
+    root->transform().SetLocalScale({2, 2, 2});
+    EXPECT_EQ(bits(deep->transform().rotation()), bits(before));
 }
 
 TEST_F(SceneTree, PointsAndDirectionsConvertBothWays) {
