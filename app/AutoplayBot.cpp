@@ -76,8 +76,10 @@ struct LaneOffsets {
             x[i] = -kRoadHalfWidth + 0.1f * static_cast<float>(i);
             pull[i] = 0.01f * Magnitude(x[i]);
         }
-        for (int i = kLanes; i < kLaneSlots; ++i)
+        for (int i = kLanes; i < kLaneSlots; ++i) {
+            x[i] = INFINITY;
             pull[i] = INFINITY;
+        }
     }
 };
 constexpr LaneOffsets kLane;
@@ -131,10 +133,26 @@ int BestLane(const float (&score)[kLaneSlots], float current) {
 #endif
 }
 
-// Adds weight to every lane whose offset, moved by shift, lies within reach of at. The offsets
-// grow with the index, so those lanes are one run: its ends are found from guesses and walked to,
-// with the very comparisons a walk over all of them would make, and the run gets the weight.
+// Adds weight to every lane whose offset, moved by shift, lies within reach of at.
 void AddInReach(float (&score)[kLaneSlots], float shift, float at, float reach, float weight) {
+#if defined(__SSE2__)
+    // Four lanes side by side, each asking what the scalar walk asks; a lane out of reach gets
+    // 0 added, which leaves it as it is: the scores start at +0 and every weight is nonzero, so
+    // none is ever -0. The spare lane's offset is infinite, never in reach.
+    const __m128 by = _mm_set1_ps(shift);
+    const __m128 from = _mm_set1_ps(at);
+    const __m128 within = _mm_set1_ps(reach);
+    const __m128 sign = _mm_set1_ps(-0.f);
+    const __m128 add = _mm_set1_ps(weight);
+    for (int b = 0; b < kLaneBlocks; ++b) {
+        const __m128 d = _mm_sub_ps(_mm_add_ps(_mm_load_ps(kLane.x + 4 * b), by), from);
+        const __m128 in = _mm_cmplt_ps(_mm_andnot_ps(sign, d), within);
+        _mm_store_ps(score + 4 * b, _mm_add_ps(_mm_load_ps(score + 4 * b), _mm_and_ps(in, add)));
+    }
+#else
+    // The offsets grow with the index, so those lanes are one run: its ends are found from
+    // guesses and walked to, with the very comparisons a walk over all of them would make, and
+    // the run gets the weight.
     const auto lane = [](float guess) {
         return guess > 0.f ? (guess < static_cast<float>(kLanes) ? static_cast<int>(guess) : kLanes)
                            : 0;
@@ -152,6 +170,7 @@ void AddInReach(float (&score)[kLaneSlots], float shift, float at, float reach, 
         ++end;
     for (; i < end; ++i)
         score[i] += weight;
+#endif
 }
 
 // How far to each side an item can lie and still add to a lane: the road's edge lane plus its
