@@ -21,18 +21,18 @@ class LookupIndex;
 // dynamic_cast<T*>(c) for a component, remembered by its concrete type: whether the cast goes
 // through depends on nothing else, and a cast that fails compares type names along the way.
 // A few dozen entries per T, each replaced when another concrete type lands on it. The type
-// records sit next to each other 16 or 24 bytes apart; a prime count of entries spreads such
-// runs over all of them.
+// records sit next to each other 16 or 24 bytes apart; a multiplicative hash spreads such runs
+// over all of them, and costs two instructions where a division by a prime took ten.
 template <class T>
 T* CastTo(Component* c) {
     struct Seen {
         const std::type_info* type = nullptr;
         bool is = false;
     };
-    constexpr uintptr_t kEntries = 31;
-    thread_local Seen seen[kEntries];
+    constexpr int kBits = 5;
+    thread_local Seen seen[1 << kBits];
     const std::type_info* type = &typeid(*c);
-    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) >> 3) % kEntries];
+    Seen& s = seen[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
     if (s.type != type) {
         s.type = type;
         s.is = dynamic_cast<T*>(c) != nullptr;
