@@ -662,12 +662,43 @@ void Scene::WalkDead(Component& c) {
         stepWalk_.Leave(c);
 }
 
-void Scene::JoinWalk(Component& c) {
-    if (walkDirty_)
-        return;
-    // The walk is current, so every listed component's place is known: put the newly started
-    // one where a rebuild would, by its place in hierarchy order.
-    WalkLive(c);
+void Scene::WalkList::Merge(const std::vector<Component*>& started, bool Component::*uses,
+                            std::vector<Component*>& scratch) {
+    scratch.clear();
+    auto it = items.begin();
+    for (Component* c : started) {
+        // One that stopped during the pass left the lists (or never got in), as Leave would
+        // have taken it out again.
+        if (!c->live_ || !(c->*uses))
+            continue;
+        while (it != items.end() && (*it)->walkIndex_ < c->walkIndex_)
+            scratch.push_back(*it++);
+        // Back to life during the pass: it joined then.
+        if (it != items.end() && *it == c)
+            continue;
+        scratch.push_back(c);
+    }
+    scratch.insert(scratch.end(), it, items.end());
+    items.swap(scratch);
+}
+
+void Scene::JoinStarted() {
+    // The walk is current, so every listed component's place is known: the newly started ones
+    // go where a rebuild would put them, by their place in hierarchy order.
+    if (!walkDirty_ && !startJoins_.empty()) {
+        // A few go in one by one; many in one pass over the lists.
+        constexpr size_t kOneByOne = 4;
+        if (startJoins_.size() <= kOneByOne) {
+            for (Component* c : startJoins_) {
+                if (c->live_)
+                    WalkLive(*c);
+            }
+        } else {
+            frameWalk_.Merge(startJoins_, &Component::usesFrame_, joinScratch_);
+            stepWalk_.Merge(startJoins_, &Component::usesPhysicsStep_, joinScratch_);
+        }
+    }
+    startJoins_.clear();
 }
 
 void Scene::StartPending() {
@@ -687,6 +718,7 @@ void Scene::StartPending() {
     // since the walk was built waits for the next frame, and one that an OnStart brings to
     // life is started in this pass if it lies further down.
     uint64_t last = 0;
+    startJoins_.clear();
     for (bool again = true; again;) {
         again = false;
         startBatch_.clear();
@@ -704,7 +736,8 @@ void Scene::StartPending() {
                 continue;
             DropStart(*c);
             c->started_ = true;
-            JoinWalk(*c);
+            if (!walkDirty_)
+                startJoins_.push_back(c);
             last = c->walkIndex_;
             c->OnStart();
             if (startQueued_ != queued) {
@@ -713,6 +746,7 @@ void Scene::StartPending() {
             }
         }
     }
+    JoinStarted();
 }
 
 template <class Hook>

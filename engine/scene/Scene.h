@@ -175,8 +175,8 @@ class Scene {
     // leave the walk to be built again.
     void NumberComponentAdded(Component& c);
     void WalkMoved(SceneObject& top);
-    // Adds a component just started to the walk lists if they are current.
-    void JoinWalk(Component& c);
+    // Adds the components a start pass started to the walk lists, if they are current.
+    void JoinStarted();
     template <class Visit>
     bool Walk(bool includeInactive, Visit&& visit) const;
 
@@ -205,6 +205,10 @@ class Scene {
         bool walking = false;
         void Join(Component& c);
         void Leave(Component& c);
+        // Joins those of `started` (in walk order) that are live and use the hook, as Join would
+        // one by one, in one pass over the list.
+        void Merge(const std::vector<Component*>& started, bool Component::*uses,
+                   std::vector<Component*>& scratch);
     };
     // Into or out of the walks, as the component comes to life or stops.
     void WalkLive(Component& c);
@@ -222,6 +226,10 @@ class Scene {
     // Live components waiting for their start, in no order; StartPending sorts a batch.
     std::vector<Component*> startList_;
     std::vector<Component*> startBatch_;
+    // Started in the pass under way while the walk was current. They join the walk lists when
+    // the pass ends: one by one, a level's start put each into the middle of the lists.
+    std::vector<Component*> startJoins_;
+    std::vector<Component*> joinScratch_;
     uint64_t startQueued_ = 0;
     int buildDepth_ = 0;
     std::vector<Component*> pendingCreate_;

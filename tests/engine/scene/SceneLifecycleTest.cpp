@@ -18,7 +18,11 @@ class Recorder : public Component {
     Recorder(std::vector<std::string>& journal, std::string name)
         : journal_(journal), name_(std::move(name)) {}
     void OnCreate() override { Note("Create"); }
-    void OnStart() override { Note("Start"); }
+    void OnStart() override {
+        Note("Start");
+        if (onStart)
+            onStart(*this);
+    }
     void OnActivate() override { Note("Activate"); }
     void OnDeactivate() override { Note("Deactivate"); }
     void OnFrame() override {
@@ -30,6 +34,7 @@ class Recorder : public Component {
     void OnDestroyed() override { Note("Destroyed"); }
 
     std::function<void(Recorder&)> onFrame;
+    std::function<void(Recorder&)> onStart;
 
   private:
     void Note(const char* hook) { journal_.push_back(name_ + ":" + hook); }
@@ -209,6 +214,40 @@ TEST_F(SceneLifecycle, ComponentsAddedMidTreeTakeTheirHierarchyPlace) {
     }
     EXPECT_EQ(seen, (Lines{"g:Start", "d:Start", "e:Start", "f:Start", "a:Frame", "g:Frame",
                            "b:Frame", "d:Frame", "e:Frame", "f:Frame", "c:Frame"}));
+}
+
+// Many components started in one pass join the frame walk together once it ends: those an
+// OnStart of the same pass switched off, destroyed, or switched off and on again are in the
+// walk as if each had joined the moment it started.
+TEST_F(SceneLifecycle, ComponentsStartedTogetherRunInHierarchyOrder) {
+    scene.CreateObject("top").AddComponent<Recorder>(journal, "a");
+    SceneObject& group = scene.CreateObject("group");
+    group.SetActive(false);
+    Recorder* g[6];
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "g" + std::to_string(i);
+        g[i] = &scene.CreateObject(name, &group).AddComponent<Recorder>(journal, name);
+    }
+    scene.CreateObject("last").AddComponent<Recorder>(journal, "z");
+    engine.Frame(kDt);
+    engine.Frame(kDt);
+    g[1]->onStart = [&](Recorder&) { g[0]->SetEnabled(false); };
+    g[2]->onStart = [&](Recorder&) {
+        g[1]->SetEnabled(false);
+        g[1]->SetEnabled(true);
+    };
+    g[3]->onStart = [&](Recorder&) { scene.Destroy(g[2]); };
+    g[4]->onStart = [&](Recorder&) { g[5]->SetEnabled(false); };
+    group.SetActive(true);
+    Take();
+    engine.Frame(kDt);
+    Lines seen;
+    for (const std::string& line : Take()) {
+        if (line.ends_with(":Start") || line.ends_with(":Frame"))
+            seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (Lines{"g0:Start", "g1:Start", "g2:Start", "g3:Start", "g4:Start", "a:Frame",
+                           "g1:Frame", "g3:Frame", "g4:Frame", "z:Frame"}));
 }
 
 // A hook that switches components off and on mid-walk: one ahead of the walk runs in this
