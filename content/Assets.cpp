@@ -86,7 +86,8 @@ engine::SceneObject& AddPart(engine::Scene& scene, engine::Transform* parent, co
     part.transform().SetLocalScale(scale);
     auto& renderer = part.AddComponent<engine::MeshRenderer>();
     renderer.mesh = mesh;
-    renderer.materials = {std::move(material)};
+    // Moved in: a list made from braces copies the pointer, a count up and down for nothing.
+    renderer.materials.push_back(std::move(material));
     return part;
 }
 
