@@ -757,13 +757,22 @@ void Scene::RunWalk(WalkList& list, bool Component::*uses, Hook hook) {
     bool dropped = false;
     list.walking = true;
     list.passed = 0;
-    for (list.next = 0; list.next < list.items.size();) {
-        Component* c = list.items[list.next++];
-        list.passed = c->walkIndex_;
+    list.next = 0;
+    // Only a hook can change the list, so its place and length are read again only after one,
+    // and the walk's place is written down only for one.
+    Component* const* at = list.items.data();
+    Component* const* end = at + list.items.size();
+    while (at < end) {
+        Component* c = *at++;
         // Listed means live; live_ is looked at again so that nothing a hook did to the lists
         // can ever bring a hook to a switched-off component.
-        if (c->*uses && c->live_)
+        if (c->*uses && c->live_) {
+            list.passed = c->walkIndex_;
+            list.next = static_cast<size_t>(at - list.items.data());
             hook(*c);
+            at = list.items.data() + list.next;
+            end = list.items.data() + list.items.size();
+        }
         dropped = dropped || !(c->*uses);
     }
     list.walking = false;
