@@ -66,25 +66,27 @@ const std::vector<Component*>* LookupIndex::OfType(const void* key, Matches matc
 bool LookupIndex::Before(const SceneObject& a, const SceneObject& b) const {
     if (&a == &b)
         return false;
-    chainA_.clear();
-    chainB_.clear();
-    for (const Transform* t = &a.transform(); t != nullptr; t = t->parent())
-        chainA_.push_back(t);
-    for (const Transform* t = &b.transform(); t != nullptr; t = t->parent())
-        chainB_.push_back(t);
-    // Down from the roots to where the paths part.
-    size_t i = chainA_.size();
-    size_t j = chainB_.size();
-    while (i > 0 && j > 0 && chainA_[i - 1] == chainB_[j - 1]) {
-        --i;
-        --j;
+    // Up from both to the same depth, then together to where the paths meet.
+    const auto depth = [](const Transform* t) {
+        size_t d = 0;
+        for (; t->parent() != nullptr; t = t->parent())
+            ++d;
+        return d;
+    };
+    const Transform* x = &a.transform();
+    const Transform* y = &b.transform();
+    const size_t da = depth(x);
+    const size_t db = depth(y);
+    for (size_t d = da; d > db; --d)
+        x = x->parent();
+    for (size_t d = db; d > da; --d)
+        y = y->parent();
+    if (x == y)
+        return da < db;  // one lies above the other
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
     }
-    if (i == 0)
-        return true;  // a is above b
-    if (j == 0)
-        return false;
-    const Transform* x = chainA_[i - 1];
-    const Transform* y = chainB_[j - 1];
     if (const Transform* parent = x->parent()) {
         for (const Transform* sibling : parent->children()) {
             if (sibling == x || sibling == y)

@@ -89,8 +89,6 @@ class LookupIndex {
     // one look-up here instead of a cast per indexed type.
     std::unordered_map<const std::type_info*, uint64_t> masks_;
     std::vector<bool> movingTags_;
-    mutable std::vector<const Transform*> chainA_;
-    mutable std::vector<const Transform*> chainB_;
 };
 
 }  // namespace detail
