@@ -179,15 +179,18 @@ std::shared_ptr<const AnimatorController> GuardController() {
         .Build();
 }
 
-// A hundred guards idling, every one at its own point of the sway: two channels move, and the
-// four parts the idle leaves at rest or holds still cost no laying down or writing once placed.
+// A hundred guards idling: two channels move, and the four parts the idle leaves at rest or
+// holds still cost no laying down or writing once placed. Apart, every one is at its own point
+// of the sway; in step (all posted at once) they share one sample of the clip per frame.
 void BM_Guards100Idle(benchmark::State& state) {
     Engine engine;
     AnimatorSystem system(engine);
     auto controller = GuardController();
+    const bool inStep = state.range(0) != 0;
     for (int i = 0; i < kFigures; ++i) {
         BuildGuard(engine.scene(), i).AddComponent<Animator>(controller);
-        system.LateFrame(kDt);
+        if (!inStep)
+            system.LateFrame(kDt);
     }
     for (int i = 0; i < 120; ++i)
         system.LateFrame(kDt);
@@ -195,6 +198,6 @@ void BM_Guards100Idle(benchmark::State& state) {
         system.LateFrame(kDt);
     state.counters["parts"] = kFigures * 6;
 }
-BENCHMARK(BM_Guards100Idle);
+BENCHMARK(BM_Guards100Idle)->ArgName("inStep")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/anim/detail/TrackSampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/anim/AnimationTrack.h"
@@ -176,6 +177,8 @@ ClipSampler::ClipSampler(const std::vector<Track>& tracks,
         }
         groups_.push_back(std::move(g));
     }
+    lastRotations_.resize(rotations_.size());
+    lastPositions_.resize(positions_.size());
 }
 
 bool ClipSampler::Sample(const std::vector<uint16_t>& trackBindings, float time,
@@ -183,6 +186,27 @@ bool ClipSampler::Sample(const std::vector<uint16_t>& trackBindings, float time,
     if (ordered_ || !(std::abs(time) <= TrackSampler::kFixedRange))
         return false;
     const uint16_t* bindings = trackBindings.data();
+    const uint32_t bits = std::bit_cast<uint32_t>(time);
+    if (hasLast_ && bits == lastTime_) {
+        for (size_t k = 0; k < rotations_.size(); ++k)
+            pose[bindings[rotations_[k].track]].rotation = lastRotations_[k];
+        for (size_t k = 0; k < positions_.size(); ++k)
+            pose[bindings[positions_[k].track]].position = lastPositions_[k];
+    } else {
+        SampleMoving(bindings, time, pose);
+        lastTime_ = bits;
+        hasLast_ = true;
+    }
+    for (const Held<Quaternion>& h : heldRotations_)
+        pose[bindings[h.track]].rotation = h.value;
+    for (const Held<Vector3>& h : heldPositions_)
+        pose[bindings[h.track]].position = h.value;
+    return true;
+}
+
+void ClipSampler::SampleMoving(const uint16_t* bindings, float time, PoseValue* pose) const {
+    Quaternion* lastRotations = lastRotations_.data();
+    Vector3* lastPositions = lastPositions_.data();
     for (const Group& g : groups_) {
         const size_t span = TrackSampler::Span(g.times, time);
         // TrackSampler's own sums: the fraction, then ArcTime with what does not depend on
@@ -194,19 +218,14 @@ bool ClipSampler::Sample(const std::vector<uint16_t>& trackBindings, float time,
         for (const Member* end = r + g.rotationCount; r != end; ++r) {
             const RotationSpan& s = rotationSpans_[r->spans + span];
             const float u = t + c * (s.ka * m * m + s.kb);
-            pose[bindings[r->track]].rotation = Along(s.from, s.delta, u);
+            pose[bindings[r->track]].rotation = *lastRotations++ = Along(s.from, s.delta, u);
         }
         const Member* p = positions_.data() + g.firstPosition;
         for (const Member* end = p + g.positionCount; p != end; ++p) {
             const PositionSpan& s = positionSpans_[p->spans + span];
-            pose[bindings[p->track]].position = s.from + s.delta * t;
+            pose[bindings[p->track]].position = *lastPositions++ = s.from + s.delta * t;
         }
     }
-    for (const Held<Quaternion>& h : heldRotations_)
-        pose[bindings[h.track]].rotation = h.value;
-    for (const Held<Vector3>& h : heldPositions_)
-        pose[bindings[h.track]].position = h.value;
-    return true;
 }
 
 }  // namespace engine::detail

@@ -114,6 +114,9 @@ class ClipSampler {
     bool Sample(const std::vector<uint16_t>& trackBindings, float time, PoseValue* pose) const;
 
   private:
+    // The channels that are not held, in group order, kept in lastRotations_/lastPositions_.
+    void SampleMoving(const uint16_t* bindings, float time, PoseValue* pose) const;
+
     struct Group {
         // As a TrackSampler keeps them: the inner key times, and per pair its start and
         // inverse length.
@@ -154,6 +157,13 @@ class ClipSampler {
     std::vector<Held<Quaternion>> heldRotations_;
     std::vector<Held<Vector3>> heldPositions_;
     bool ordered_ = false;
+    // What the last sample gave each moving channel (by its place in rotations_ and
+    // positions_), and at what time. Guards that idle in step play one clip at the very same
+    // time, one after another, so all but the first are handed the values again.
+    mutable std::vector<Quaternion> lastRotations_;
+    mutable std::vector<Vector3> lastPositions_;
+    mutable uint32_t lastTime_ = 0;
+    mutable bool hasLast_ = false;
 };
 
 }  // namespace engine::detail

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -136,6 +137,17 @@ TEST(AnimationClip, SamplingAllTracksAtOnceGivesEachTracksOwnBits) {
             }
             EXPECT_EQ(std::memcmp(together.data(), apart.data(),
                                   together.size() * sizeof(detail::PoseValue)),
+                      0);
+            // Asked again at the same time, as by the next of several figures idling in step,
+            // through a table that lays the parts out the other way round.
+            std::vector<uint16_t> reversed = bindings;
+            for (uint16_t& b : reversed)
+                b = static_cast<uint16_t>(parts.size() - 1 - b);
+            std::vector<detail::PoseValue> again(parts.size());
+            detail::SampleClip(clip, reversed, t, again.data());
+            std::reverse(again.begin(), again.end());
+            EXPECT_EQ(std::memcmp(again.data(), apart.data(),
+                                  again.size() * sizeof(detail::PoseValue)),
                       0);
         }
     }
