@@ -39,6 +39,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     controller_ = std::move(controller);
     ++controllerEpoch_;
     held_ = false;
+    transitionsQuiet_ = false;
     bound_ = false;
     fading_ = false;
     values_.clear();
@@ -85,29 +86,44 @@ const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterTy
     return i >= 0 ? &values_[static_cast<size_t>(i)] : nullptr;
 }
 
+// The game sets most parameters every frame to what they already were.
+void Animator::Assign(float& slot, float value) {
+    if (detail::SameBits(slot, value))
+        return;
+    slot = value;
+    transitionsQuiet_ = false;
+}
+
+void Animator::Assign(int& slot, int value) {
+    if (slot == value)
+        return;
+    slot = value;
+    transitionsQuiet_ = false;
+}
+
 void Animator::SetFloat(std::string_view name, float value) {
     if (Value* v = Find(name, AnimatorParameterType::Float))
-        v->f = value;
+        Assign(v->f, value);
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (Value* v = Find(name, AnimatorParameterType::Bool))
-        v->i = value ? 1 : 0;
+        Assign(v->i, value ? 1 : 0);
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
     if (Value* v = Find(name, AnimatorParameterType::Int))
-        v->i = value;
+        Assign(v->i, value);
 }
 
 void Animator::SetTrigger(std::string_view name) {
     if (Value* v = Find(name, AnimatorParameterType::Trigger))
-        v->i = 1;
+        Assign(v->i, 1);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     if (Value* v = Find(name, AnimatorParameterType::Trigger))
-        v->i = 0;
+        Assign(v->i, 0);
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -216,6 +232,7 @@ void Animator::Bind() {
 void Animator::Enter(int state, float fade) {
     state_ = state;
     held_ = false;
+    transitionsQuiet_ = false;
     time_ = 0;
     fresh_ = true;
     ++stateEpoch_;
@@ -266,7 +283,7 @@ void Animator::Advance(float dt) {
     const Flow flow = noneLeft ? Flow::Continue : FireEvents(state, prev, fresh);
     if (flow == Flow::Stop)
         return;
-    if (flow == Flow::Continue && !state.transitions.empty())
+    if (flow == Flow::Continue && !state.transitions.empty() && !transitionsQuiet_)
         TryTransitions(state, prev, fresh);
     if (held_ && targets_.InPlace(gameObject()))
         return;
@@ -375,12 +392,14 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
 
 void Animator::TryTransitions(const AnimatorState& state, double prev, bool fresh) {
     const auto& transitions = controller_->transitions();
+    bool timed = false;
     for (uint16_t index : state.transitions) {
         const AnimatorTransition& t = transitions[index];
         if (t.from == AnimatorTransition::kAnyState && t.to == state_ && !t.canTransitionToSelf) {
             continue;
         }
         if (t.exitTime >= 0) {
+            timed = true;
             // Below 1 in a looping state the exit comes round once per loop; otherwise it is a
             // point in the state's time after which the transition may go.
             const bool reached = state.loop && t.exitTime < 1
@@ -399,6 +418,8 @@ void Animator::TryTransitions(const AnimatorState& state, double prev, bool fres
         Enter(t.to, t.duration);
         return;
     }
+    // What was tried depends on nothing but the state and the parameters.
+    transitionsQuiet_ = !timed;
 }
 
 void Animator::SamplePose() {

@@ -108,6 +108,9 @@ class Animator final : public Component {
     bool Dispatch(const std::string& name);
     void TryTransitions(const AnimatorState& state, double prev, bool fresh);
     bool ConditionsHold(const AnimatorTransition& transition) const;
+    // Gives a parameter its value; a change means transitions must be tried again.
+    void Assign(float& slot, float value);
+    void Assign(int& slot, int value);
     float BlendWeight(const AnimatorState& state) const;
     double Rate(const AnimatorState& state) const;
     void SamplePose();
@@ -132,6 +135,9 @@ class Animator final : public Component {
     float fadeDuration_ = 0;
     float fadeElapsed_ = 0;
     float speed_ = 1;
+    // The last try of the current state's transitions took none, none of them waits for an
+    // exit time, and no parameter has changed since: trying again would take none either.
+    bool transitionsQuiet_ = false;
     // Counted up by every state entry and controller change, so an event handler's effect can
     // be seen without remembering anything else.
     uint32_t stateEpoch_ = 0;

@@ -535,6 +535,7 @@ TEST_F(AnimatorTest, ConditionsCompareParameters) {
         {"int equal", [](Animator& a) { a.SetInteger("Mode", 2); }, true},
         {"int other", [](Animator& a) { a.SetInteger("Mode", 1); }, false},
         {"bool false", [](Animator& a) { a.SetBool("bad", false); }, true},
+        {"bool as it was", [](Animator& a) { a.SetBool("bad", true); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -553,6 +554,9 @@ TEST_F(AnimatorTest, ConditionsCompareParameters) {
                                         .Transition("Idle", "Good")
                                         .WhenFalse("bad")
                                         .Build());
+        // A while with nothing to take first: the change alone must get it moving.
+        Run(0.1f);
+        ASSERT_TRUE(animator.IsInState("Idle"));
         c.set(animator);
         Run(0.1f);
         EXPECT_EQ(!animator.IsInState("Idle"), c.moves);
