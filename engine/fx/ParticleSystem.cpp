@@ -7,6 +7,10 @@
 #include "engine/math/MathUtil.h"
 #include "engine/services/Random.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -20,6 +24,54 @@ Vector3 ConeDirection(Random& random, float halfAngle) {
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
     const float phi = random.Value() * 2.0f * kPi;
     return {sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+}
+
+// Ages every particle by dt and moves it (v += dv, then p += v * dt), and tells whether any came
+// to the end of its life. Whether one dies depends on nothing but its own age, so doing this
+// for all before the dead are taken out gives what taking each out as it is met would: every
+// particle is worked on once, with the same sums, wherever it ends up. Four at a time where the
+// processor has the float lanes, each lane doing the scalar sum.
+bool AgeAndMove(float* age, const float* lifetime, Vector3* velocity, Vector3* position, int count,
+                Vector3 dv, float dt) {
+    int i = 0;
+    bool ended = false;
+#if defined(__SSE2__)
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
+    // Four particles are twelve floats: three lanes' worth, with dv's x, y, z going round.
+    const __m128 d0 = _mm_setr_ps(dv.x, dv.y, dv.z, dv.x);
+    const __m128 d1 = _mm_setr_ps(dv.y, dv.z, dv.x, dv.y);
+    const __m128 d2 = _mm_setr_ps(dv.z, dv.x, dv.y, dv.z);
+    const __m128 step = _mm_set1_ps(dt);
+    auto* v = reinterpret_cast<float*>(velocity);
+    auto* p = reinterpret_cast<float*>(position);
+    __m128 over = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4) {
+        const __m128 a = _mm_add_ps(_mm_loadu_ps(age + i), step);
+        _mm_storeu_ps(age + i, a);
+        over = _mm_or_ps(over, _mm_cmpge_ps(a, _mm_loadu_ps(lifetime + i)));
+        float* vi = v + 3 * i;
+        float* pi = p + 3 * i;
+        const __m128 v0 = _mm_add_ps(_mm_loadu_ps(vi), d0);
+        const __m128 v1 = _mm_add_ps(_mm_loadu_ps(vi + 4), d1);
+        const __m128 v2 = _mm_add_ps(_mm_loadu_ps(vi + 8), d2);
+        _mm_storeu_ps(vi, v0);
+        _mm_storeu_ps(vi + 4, v1);
+        _mm_storeu_ps(vi + 8, v2);
+        _mm_storeu_ps(pi, _mm_add_ps(_mm_loadu_ps(pi), _mm_mul_ps(v0, step)));
+        _mm_storeu_ps(pi + 4, _mm_add_ps(_mm_loadu_ps(pi + 4), _mm_mul_ps(v1, step)));
+        _mm_storeu_ps(pi + 8, _mm_add_ps(_mm_loadu_ps(pi + 8), _mm_mul_ps(v2, step)));
+    }
+    ended = _mm_movemask_ps(over) != 0;
+#endif
+    for (; i < count; ++i) {
+        const float a = age[i] + dt;
+        age[i] = a;
+        ended = ended || a >= lifetime[i];
+        const Vector3 v = velocity[i] + dv;
+        velocity[i] = v;
+        position[i] += v * dt;
+    }
+    return ended;
 }
 
 }  // namespace
@@ -141,22 +193,16 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
         gravity = t.InverseTransformDirection(gravity);
 
     // A dead particle's place goes to the last one, which is then looked at there.
-    const Vector3 dv = gravity * dt;
     float* age = b.age.data();
     const float* lifetime = b.lifetime.data();
-    Vector3* velocity = b.velocity.data();
-    Vector3* position = b.position.data();
-    for (int i = 0; i < b.count;) {
-        const float a = age[i] + dt;
-        age[i] = a;
-        if (a >= lifetime[i]) {
-            b.Remove(i);
-            continue;
+    if (AgeAndMove(age, lifetime, b.velocity.data(), b.position.data(), b.count, gravity * dt,
+                   dt)) {
+        for (int i = 0; i < b.count;) {
+            if (age[i] >= lifetime[i])
+                b.Remove(i);
+            else
+                ++i;
         }
-        const Vector3 v = velocity[i] + dv;
-        velocity[i] = v;
-        position[i] += v * dt;
-        ++i;
     }
     b.startSize = s.startSize;
     b.endSize = s.endSize;

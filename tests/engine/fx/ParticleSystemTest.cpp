@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -71,6 +72,47 @@ TEST_F(ParticleTest, ABurstLivesItsLifetimeAndIsThenGone) {
     e.Play();
     Run(0.02);
     EXPECT_EQ(e.particleCount(), 4);
+}
+
+// Particles die at their own times, all over the buffer; the living stay packed the way taking
+// each dead one out as it is met leaves them (the last one takes its place and is looked at
+// there), with the very bits of the one-by-one sums.
+TEST_F(ParticleTest, TheLastParticleTakesTheDeadOnesPlace) {
+    EmitterSettings s = Quiet();
+    s.lifetime = {0.05f, 0.6f};
+    s.speed = {1.0f, 3.0f};
+    s.spreadAngle = 60.0f;
+    s.gravityFactor = 1.0f;
+    ParticleEmitter& e = Emitter(s);
+    e.Emit(23);  // not a whole number of fours
+    Run(0.02);
+    const float dt = 0.02f;
+    const Vector3 dv = Vector3::Down() * (9.81f * s.gravityFactor) * dt;
+    int frames = 0;
+    while (e.particleCount() > 0) {
+        ASSERT_LT(++frames, 40);
+        engine::ParticleBuffer want = *e.particles();
+        for (int i = 0; i < want.count;) {
+            const auto k = static_cast<size_t>(i);
+            want.age[k] += dt;
+            if (want.age[k] >= want.lifetime[k]) {
+                want.Remove(i);
+                continue;
+            }
+            want.velocity[k] = want.velocity[k] + dv;
+            want.position[k] += want.velocity[k] * dt;
+            ++i;
+        }
+        Run(0.02);
+        const engine::ParticleBuffer& got = *e.particles();
+        ASSERT_EQ(got.count, want.count);
+        const auto n = static_cast<size_t>(got.count);
+        EXPECT_EQ(std::memcmp(got.age.data(), want.age.data(), n * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(got.lifetime.data(), want.lifetime.data(), n * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(got.velocity.data(), want.velocity.data(), n * sizeof(Vector3)), 0);
+        EXPECT_EQ(std::memcmp(got.position.data(), want.position.data(), n * sizeof(Vector3)), 0);
+    }
+    EXPECT_GT(frames, 20);
 }
 
 TEST_F(ParticleTest, AContinuousRateEmitsRateTimesTime) {
