@@ -183,14 +183,6 @@ void Transform::InversePoints::Take(const Transform& t) {
     std::reverse(steps_.begin(), steps_.end());
 }
 
-Vector3 Transform::InversePoints::operator()(Vector3 p) const {
-    // The same steps as ApplyLocalInverse, in the same order.
-    for (const Step& s : steps_) {
-        const Vector3 v = s.inverseRotation * (p - s.position);
-        p = {v.x * s.inverseScale.x, v.y * s.inverseScale.y, v.z * s.inverseScale.z};
-    }
-    return p;
-}
 
 Vector3 Transform::InverseTransformDirection(Vector3 world) const {
     return Inverse(rotation()) * world;

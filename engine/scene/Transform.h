@@ -115,7 +115,15 @@ class Transform {
         explicit InversePoints(const Transform& t) { Take(t); }
         // Undoes `t`'s placement from now on; the storage of the last one is kept.
         void Take(const Transform& t);
-        Vector3 operator()(Vector3 world) const;
+        // Kept inline: the bot puts a few points a frame through a frame of one step.
+        Vector3 operator()(Vector3 p) const {
+            // The same steps as ApplyLocalInverse, in the same order.
+            for (const Step& s : steps_) {
+                const Vector3 v = s.inverseRotation * (p - s.position);
+                p = {v.x * s.inverseScale.x, v.y * s.inverseScale.y, v.z * s.inverseScale.z};
+            }
+            return p;
+        }
 
       private:
         struct Step {
