@@ -242,6 +242,14 @@ Attempt TryOpen(const std::string& name, bool in_memory, sqlite3* copy_from = nu
         return {Outcome::Damaged, text, nullptr};
 
     if (!in_memory) {
+        // A handful of short rows fits pages of 512 bytes. Every commit writes a whole page to
+        // the WAL and a checkpoint flushes all it holds to disk, so small pages make each coin's
+        // commit and each flush an eighth of the default. It takes hold only in a file not yet
+        // written; a store made earlier keeps the size it has.
+        if (rc = sqlite3_exec(db, "PRAGMA page_size=512", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
+            return Fault(db, rc);
+        }
         if (rc = QueryText(db, "PRAGMA journal_mode=WAL", &text); rc != SQLITE_OK) {
             return Fault(db, rc);
         }

@@ -158,6 +158,55 @@ TEST_F(KeyValueStoreTest, BothTypesRoundTripExactlyInMemoryOnDiskAndAcrossReopen
     EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
 }
 
+int PageSize(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int size = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            size = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return size;
+}
+
+// New stores use small pages; one made earlier with the default size is read, written and
+// reopened as it is, its page size untouched.
+TEST_F(KeyValueStoreTest, NewStoresTakeSmallPagesAndEarlierOnesKeepTheirs) {
+    {
+        auto store = OpenOrFail(file_);
+        ASSERT_NE(store, nullptr);
+        WriteAll(*store);
+    }
+    EXPECT_EQ(PageSize(file_), 512);
+
+    const fs::path earlier = file_.parent_path() / "earlier.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(earlier.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA page_size=4096; PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+                           " ival INTEGER, fval ANY) STRICT, WITHOUT ROWID;"
+                           "INSERT INTO kv VALUES('kept', 1, 5, NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        auto store = OpenOrFail(earlier);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("kept"), 5);
+        WriteAll(*store);
+    }
+    auto reopened = OpenOrFail(earlier);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("kept"), 5);
+    ExpectAll(*reopened);
+    EXPECT_EQ(PageSize(earlier), 4096);
+    EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
+}
+
 TEST_F(KeyValueStoreTest, KeyHasTheTypeItWasLastWrittenWithAndOtherReadsAreAbsent) {
     {
         auto store = OpenOrFail(file_);
