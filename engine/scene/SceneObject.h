@@ -88,6 +88,12 @@ class SceneObject final : public Entity {
         std::vector<std::unique_ptr<Component>, detail::KeptAllocator<std::unique_ptr<Component>>>;
     const ComponentList& components() const { return components_; }
 
+    // Calls visit(T*) for each T on this object and below it, depth first, an object's
+    // components before its children, destroyed ones passed over (the order of
+    // GetComponentsInChildren) until visit returns false; false if it did.
+    template <class T, class Visit>
+    bool VisitInChildren(bool includeInactive, Visit&& visit) const;
+
   private:
     friend class Scene;
     friend class Transform;
@@ -95,8 +101,6 @@ class SceneObject final : public Entity {
     SceneObject() : transform_(*this) {}
 
     Component& Attach(std::unique_ptr<Component> component);
-    template <class T, class Visit>
-    bool VisitInChildren(bool includeInactive, Visit&& visit) const;
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -23,35 +23,20 @@ float Level::TravelTime() const {
     return partLength > 0.0f ? travelDistance / partLength : 0.0f;
 }
 
-namespace {
-
-// Depth first, an object's components before its children, destroyed ones passed over: the
-// order of GetComponentsInChildren with inactive objects included.
-void Gather(const engine::SceneObject& object, std::vector<LevelPart*>& parts,
-            std::vector<EnvironmentPart*>& scenery) {
-    if (object.destroyed())
-        return;
-    for (const auto& c : object.components()) {
-        if (c->destroyed())
-            continue;
-        if (auto* part = engine::detail::CastTo<LevelPart>(c.get()))
-            parts.push_back(part);
-        if (auto* env = engine::detail::CastTo<EnvironmentPart>(c.get()))
-            scenery.push_back(env);
-    }
-    for (const engine::Transform* child : object.transform().children())
-        Gather(child->gameObject(), parts, scenery);
-}
-
-}  // namespace
-
 void Level::GatherBelow() {
     const uint64_t version = scene().treeVersion();
     if (belowVersion_ != 0 && belowVersion_ == version)
         return;
     partsBelow_.clear();
     sceneryBelow_.clear();
-    Gather(gameObject(), partsBelow_, sceneryBelow_);
+    // With inactive objects, in the order GetComponentsInChildren(true) gives each list.
+    gameObject().VisitInChildren<engine::Component>(true, [this](engine::Component* c) {
+        if (auto* part = engine::detail::CastTo<LevelPart>(c))
+            partsBelow_.push_back(part);
+        if (auto* env = engine::detail::CastTo<EnvironmentPart>(c))
+            sceneryBelow_.push_back(env);
+        return true;
+    });
     belowVersion_ = version;
 }
 
