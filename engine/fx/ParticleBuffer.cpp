@@ -24,19 +24,22 @@ void ParticleBuffer::Remove(int i) {
     lifetime[to] = lifetime[from];
 }
 
+float ParticleBuffer::LifeOf(int i) const {
+    const auto k = static_cast<size_t>(i);
+    return Clamp01(age[k] / lifetime[k]);
+}
+
 float ParticleBuffer::SizeOf(int i) const {
     if (i >= born)
         return startSize;
-    const auto k = static_cast<size_t>(i);
-    const float life = Clamp01(age[k] / lifetime[k]);
+    const float life = LifeOf(i);
     return life == 1.0f ? endSize : startSize + (endSize - startSize) * life;
 }
 
 Color ParticleBuffer::ColorOf(int i) const {
     if (i >= born)
         return startColor;
-    const auto k = static_cast<size_t>(i);
-    const float life = Clamp01(age[k] / lifetime[k]);
+    const float life = LifeOf(i);
     if (life == 1.0f)
         return endColor;
     const Color& c0 = startColor;

@@ -37,6 +37,10 @@ struct ParticleBuffer {
     void Resize(int capacity);
     // Moves the last particle into slot i: order is not kept, packing is.
     void Remove(int i);
+
+  private:
+    // How far particle i is through its lifetime, 0 to 1, as both ramps read it.
+    float LifeOf(int i) const;
 };
 
 }  // namespace engine
