@@ -183,7 +183,6 @@ void Transform::InversePoints::Take(const Transform& t) {
     std::reverse(steps_.begin(), steps_.end());
 }
 
-
 Vector3 Transform::InverseTransformDirection(Vector3 world) const {
     return Inverse(rotation()) * world;
 }
