@@ -373,6 +373,9 @@ void AutoplayBot::Look(Seen& s, const engine::SceneObject& o) {
     const bool underItems =
         &o.scene() == &engine_.scene() && t.parent() != nullptr &&
         std::binary_search(aboveSorted_.begin(), aboveSorted_.end(), t.parent());
+    // Before `at` is read: adding counts as a move at the time, not after it.
+    if (!underItems && t.parent() != nullptr)
+        enemiesAbove_.Add(*t.parent());
     s = {&t,
          o.sceneNumber(),
          o.scene().treeVersion(),
@@ -399,7 +402,8 @@ const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies() {
         // same enemy.
         if (!(s.transform == &t && s.tree == o.scene().treeVersion() &&
               s.number == o.sceneNumber() && SameBits(s.local, t.localPosition()) &&
-              (s.underItems ? s.at >= aboveQuietFrom_ : !AboveChangedSince(t, s.at)))) {
+              (s.underItems ? s.at >= aboveQuietFrom_
+                            : enemiesAbove_.movedAt() <= s.at || !AboveChangedSince(t, s.at)))) {
             Look(s, o);
         }
         // Behind the runner or beyond firing range, it is neither aimed at nor fired at.

@@ -211,6 +211,10 @@ class AutoplayBot final : public engine::InputSource {
         engine::Vector3 world;
     };
     std::vector<Seen> seen_;
+    // Holds the ancestors of every enemy read that is not under an item's ancestor: while it
+    // has not moved since a Seen's `at`, neither has any ancestor of that enemy, which spares
+    // a walk up its scattered parents every frame.
+    engine::Transform::Watch enemiesAbove_;
     // The ad overlay outlives scene loads, so it is looked for only until found: asking every
     // object of a changed tree for it each frame cost more than the bot's whole weighing.
     engine::Ref<engine::AdOverlay> overlay_;

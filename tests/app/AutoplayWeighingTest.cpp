@@ -150,6 +150,11 @@ TEST_F(AutoplayWeighing, FiresAtAnEnemyTheFrameItComesInRange) {
              engine::Transform& parent = *e.parent();
              parent.SetPosition(parent.position() + (at - e.position()));
          }},
+        {"an ancestor above its parent moved",
+         [](engine::Transform& e, Vector3 at) {
+             engine::Transform& above = *e.parent()->parent();
+             above.SetPosition(above.position() + (at - e.position()));
+         }},
     };
     for (game::TrapObject* trap : traps) {
         SCOPED_TRACE(inPile(*trap) ? "in a pile" : "elsewhere");
