@@ -24,6 +24,7 @@
 #include "app/VillageRun.h"
 #include "app/WindowLoop.h"
 #include "content/Scenes.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/platform/SdlLinkOpener.h"
 #include "engine/services/AdService.h"
@@ -389,6 +390,8 @@ int Run(const Options& options) {
     if (!options.screenshotPath.empty()) {
         std::fprintf(stderr, "coinroad: --screenshot needs a window; ignored with --headless\n");
     }
+    // Nothing draws here: particles keep only their clocks.
+    engine.Find<engine::ParticleSystem>()->SetDrawn(false);
     for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
         engine.Frame(frameTime);
         summary.Observe(engine);

@@ -42,9 +42,10 @@ BENCHMARK(BM_IdleEmitters)->ArgName("emitters")->Arg(100);
 
 // The particle pass over N world-space trails that never stop (a runner's dust, a flame):
 // about twenty particles alive in each, ageing, moving, shrinking and fading, a few born and
-// a few dying every frame.
-void BM_LiveTrails(benchmark::State& state) {
+// a few dying every frame. Undrawn (a headless run), the same pass keeps only their clocks.
+void LiveTrails(benchmark::State& state, bool drawn) {
     engine::ParticleSystem system;
+    system.SetDrawn(drawn);
     engine::Engine engine;
     engine.Provide(&system);
     {
@@ -72,6 +73,13 @@ void BM_LiveTrails(benchmark::State& state) {
         system.LateFrame(1.f / 60.f);
     state.counters["particles"] = system.particleCount();
 }
+void BM_LiveTrails(benchmark::State& state) {
+    LiveTrails(state, true);
+}
 BENCHMARK(BM_LiveTrails)->ArgName("emitters")->Arg(50);
+void BM_UndrawnTrails(benchmark::State& state) {
+    LiveTrails(state, false);
+}
+BENCHMARK(BM_UndrawnTrails)->ArgName("emitters")->Arg(50);
 
 }  // namespace

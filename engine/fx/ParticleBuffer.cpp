@@ -24,6 +24,13 @@ void ParticleBuffer::Remove(int i) {
     lifetime[to] = lifetime[from];
 }
 
+void ParticleBuffer::RemoveClock(int i) {
+    const auto to = static_cast<size_t>(i);
+    const auto from = static_cast<size_t>(--count);
+    age[to] = age[from];
+    lifetime[to] = lifetime[from];
+}
+
 float ParticleBuffer::LifeOf(int i) const {
     const auto k = static_cast<size_t>(i);
     return Clamp01(age[k] / lifetime[k]);

@@ -37,6 +37,8 @@ struct ParticleBuffer {
     void Resize(int capacity);
     // Moves the last particle into slot i: order is not kept, packing is.
     void Remove(int i);
+    // Remove for a buffer whose positions and velocities nobody keeps: ages and lifetimes only.
+    void RemoveClock(int i);
 
   private:
     // How far particle i is through its lifetime, 0 to 1, as both ramps read it.

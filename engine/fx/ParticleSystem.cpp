@@ -74,6 +74,28 @@ bool AgeAndMove(float* age, const float* lifetime, Vector3* velocity, Vector3* p
     return ended;
 }
 
+// AgeAndMove's ageing alone, for particles nobody draws.
+bool Age(float* age, const float* lifetime, int count, float dt) {
+    int i = 0;
+    bool ended = false;
+#if defined(__SSE2__)
+    const __m128 step = _mm_set1_ps(dt);
+    __m128 over = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4) {
+        const __m128 a = _mm_add_ps(_mm_loadu_ps(age + i), step);
+        _mm_storeu_ps(age + i, a);
+        over = _mm_or_ps(over, _mm_cmpge_ps(a, _mm_loadu_ps(lifetime + i)));
+    }
+    ended = _mm_movemask_ps(over) != 0;
+#endif
+    for (; i < count; ++i) {
+        const float a = age[i] + dt;
+        age[i] = a;
+        ended = ended || a >= lifetime[i];
+    }
+    return ended;
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem(int reservedEmitters) {
@@ -179,37 +201,8 @@ void ParticleSystem::LateFrame(float dt) {
     finished_.clear();
 }
 
-void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
-    // An idle emitter (a gun's flash between shots, a spent puff) has nothing to move or make:
-    // it costs no look at its placement. Its toWorld goes stale, which nothing reads while the
-    // buffer is empty.
-    if (b.count == 0 && emitter.pendingBurst_ == 0 && !emitter.emitting_)
-        return;
+int ParticleSystem::Due(ParticleEmitter& emitter, float dt) {
     const EmitterSettings& s = emitter.settings;
-    const Transform& t = emitter.transform();
-    const bool local = s.space == SimulationSpace::Local;
-    Vector3 gravity = Vector3::Down() * (kGravity * s.gravityFactor);
-    if (local)
-        gravity = t.InverseTransformDirection(gravity);
-
-    // A dead particle's place goes to the last one, which is then looked at there.
-    float* age = b.age.data();
-    const float* lifetime = b.lifetime.data();
-    if (AgeAndMove(age, lifetime, b.velocity.data(), b.position.data(), b.count, gravity * dt,
-                   dt)) {
-        for (int i = 0; i < b.count;) {
-            if (age[i] >= lifetime[i])
-                b.Remove(i);
-            else
-                ++i;
-        }
-    }
-    b.startSize = s.startSize;
-    b.endSize = s.endSize;
-    b.startColor = s.startColor;
-    b.endColor = s.endColor;
-    b.born = b.count;
-
     int born = emitter.pendingBurst_;
     emitter.pendingBurst_ = 0;
     if (emitter.emitting_) {
@@ -237,6 +230,45 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
         emitter.rateCarry_ -= whole;
         born += static_cast<int>(whole);
     }
+    return born;
+}
+
+void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
+    // An idle emitter (a gun's flash between shots, a spent puff) has nothing to move or make:
+    // it costs no look at its placement. Its toWorld goes stale, which nothing reads while the
+    // buffer is empty.
+    if (b.count == 0 && emitter.pendingBurst_ == 0 && !emitter.emitting_)
+        return;
+    if (!drawn_) {
+        Tick(emitter, b, dt);
+        return;
+    }
+    const EmitterSettings& s = emitter.settings;
+    const Transform& t = emitter.transform();
+    const bool local = s.space == SimulationSpace::Local;
+    Vector3 gravity = Vector3::Down() * (kGravity * s.gravityFactor);
+    if (local)
+        gravity = t.InverseTransformDirection(gravity);
+
+    // A dead particle's place goes to the last one, which is then looked at there.
+    float* age = b.age.data();
+    const float* lifetime = b.lifetime.data();
+    if (AgeAndMove(age, lifetime, b.velocity.data(), b.position.data(), b.count, gravity * dt,
+                   dt)) {
+        for (int i = 0; i < b.count;) {
+            if (age[i] >= lifetime[i])
+                b.Remove(i);
+            else
+                ++i;
+        }
+    }
+    b.startSize = s.startSize;
+    b.endSize = s.endSize;
+    b.startColor = s.startColor;
+    b.endColor = s.endColor;
+    b.born = b.count;
+
+    const int born = Due(emitter, dt);
     if (b.capacity() < s.maxParticles)
         b.Resize(s.maxParticles);
     Spawn(emitter, b, std::min(born, std::max(0, s.maxParticles) - b.count));
@@ -264,6 +296,40 @@ void ParticleSystem::Spawn(ParticleEmitter& emitter, ParticleBuffer& b, int coun
         b.age[k] = 0.0f;
         // A lifetime of 0 would divide by zero below; such a particle lives one frame.
         b.lifetime[k] = std::max(1e-6f, random.Range(s.lifetime.min, s.lifetime.max));
+    }
+}
+
+void ParticleSystem::Tick(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
+    float* age = b.age.data();
+    const float* lifetime = b.lifetime.data();
+    if (Age(age, lifetime, b.count, dt)) {
+        for (int i = 0; i < b.count;) {
+            if (age[i] >= lifetime[i])
+                b.RemoveClock(i);
+            else
+                ++i;
+        }
+    }
+    const EmitterSettings& s = emitter.settings;
+    const int born = Due(emitter, dt);
+    if (b.capacity() < s.maxParticles)
+        b.Resize(s.maxParticles);
+    SpawnClocks(emitter, b, std::min(born, std::max(0, s.maxParticles) - b.count));
+}
+
+void ParticleSystem::SpawnClocks(ParticleEmitter& emitter, ParticleBuffer& b, int count) {
+    if (count <= 0)
+        return;
+    const FloatRange life = emitter.settings.lifetime;
+    Random& random = emitter.engine().random();
+    for (int n = 0; n < count; ++n) {
+        // Spawn's six draws for the offset, cone and speed (Range and Value take one number
+        // each): nothing here reads them, but every later draw must land where it would.
+        for (int d = 0; d < 6; ++d)
+            random.NextU64();
+        const auto k = static_cast<size_t>(b.count++);
+        b.age[k] = 0.0f;
+        b.lifetime[k] = std::max(1e-6f, random.Range(life.min, life.max));
     }
 }
 

@@ -27,6 +27,13 @@ class ParticleSystem final : public EngineSystem {
 
     void LateFrame(float dt) override;
 
+    // Whether anything draws the particles (true unless told). A run with nothing to draw them
+    // says false once, before its first frame: each particle then keeps only its clock, so
+    // counts, ages, lifetimes, deaths and every draw from the shared Random come out as drawn,
+    // while positions, velocities and toWorld are left as they stand and no longer move.
+    void SetDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+
     // One buffer per slot; slots without an emitter have a count of 0.
     const std::vector<ParticleBuffer>& buffers() const { return buffers_; }
     int emitterCount() const { return emitters_; }
@@ -44,6 +51,11 @@ class ParticleSystem final : public EngineSystem {
     const ParticleBuffer& buffer(int slot) const { return buffers_[static_cast<size_t>(slot)]; }
     void Update(ParticleEmitter& emitter, ParticleBuffer& buffer, float dt);
     void Spawn(ParticleEmitter& emitter, ParticleBuffer& buffer, int count);
+    // Update and Spawn for particles nobody draws: the clocks alone.
+    void Tick(ParticleEmitter& emitter, ParticleBuffer& buffer, float dt);
+    void SpawnClocks(ParticleEmitter& emitter, ParticleBuffer& buffer, int count);
+    // Runs the emitter's cycle on by dt: how many particles are due, burst included.
+    static int Due(ParticleEmitter& emitter, float dt);
 
     std::vector<ParticleBuffer> buffers_;
     std::vector<Ref<ParticleEmitter>> owners_;
@@ -55,6 +67,7 @@ class ParticleSystem final : public EngineSystem {
     std::vector<int> awakeSlots_;
     std::vector<ParticleEmitter*> finished_;
     int emitters_ = 0;
+    bool drawn_ = true;
 };
 
 }  // namespace engine

@@ -353,6 +353,136 @@ TEST(ParticleSystem, EmittersWokenInAnyOrderDrawInSlotOrder) {
     }
 }
 
+// Undrawn, a particle keeps only its clock; every count, age, lifetime, death and draw from the
+// shared Random must still come out as drawn, with the emitters moving and turning meanwhile.
+TEST(ParticleSystem, UndrawnParticlesKeepTheClocksOfDrawnOnes) {
+    auto settings = [](auto change) {
+        EmitterSettings s = Quiet();
+        s.playOnActivate = true;
+        change(s);
+        return s;
+    };
+    const struct {
+        const char* name;
+        EmitterSettings settings;
+        // The frame it is played again and given `emit` more, or -1.
+        int again;
+        int emit;
+    } cases[] = {
+        {"burst, then done", settings([](EmitterSettings& s) {
+             s.burst = 12;
+             s.duration = 0.1f;
+             s.lifetime = {0.1f, 0.4f};
+             s.destroyWhenDone = true;
+         }),
+         -1, 0},
+        {"rate once, capped", settings([](EmitterSettings& s) {
+             s.rate = 90.0f;
+             s.duration = 0.5f;
+             s.maxParticles = 20;
+             s.lifetime = {0.2f, 0.6f};
+         }),
+         70, 3},
+        {"looping bursts and rate, local", settings([](EmitterSettings& s) {
+             s.loop = true;
+             s.duration = 0.3f;
+             s.burst = 5;
+             s.rate = 40.0f;
+             s.space = engine::SimulationSpace::Local;
+             s.spreadAngle = 60.0f;
+             s.boxExtents = {0.5f, 0.2f, 0.1f};
+             s.lifetime = {0.05f, 0.5f};
+             s.gravityFactor = 1.0f;
+         }),
+         -1, 0},
+        {"asleep until emitted, local, done", settings([](EmitterSettings& s) {
+             s.playOnActivate = false;
+             s.space = engine::SimulationSpace::Local;
+             s.lifetime = {0.1f, 0.3f};
+             s.destroyWhenDone = true;
+         }),
+         40, 9},
+        {"no lifetime", settings([](EmitterSettings& s) {
+             s.rate = 30.0f;
+             s.lifetime = {0.0f, 0.0f};
+         }),
+         -1, 0},
+        {"explosion", engine::ParticlePresets::Explosion(), -1, 0},
+        {"muzzle flash, again", engine::ParticlePresets::MuzzleFlash(), 12, 0},
+        {"impact", engine::ParticlePresets::Impact(), -1, 0},
+        {"snow", engine::ParticlePresets::Snow(), -1, 0},
+    };
+    constexpr int kFrames = 150;
+    struct Clocks {
+        std::vector<int> counts;
+        std::vector<float> ages;
+        std::vector<float> lifetimes;
+        std::vector<int> destroyedAt;
+        uint64_t nextDraw = 0;
+    };
+    auto run = [&](bool drawn) {
+        engine::ParticleSystem system;
+        system.SetDrawn(drawn);
+        engine::Engine engine{engine::EngineConfig{.seed = 11}};
+        engine.Provide(&system);
+        engine.AddSystem(&system);
+        engine::SceneObject* carrier = nullptr;
+        std::vector<engine::Ref<ParticleEmitter>> emitters;
+        {
+            engine::Scene::BuildScope scope(engine.scene());
+            carrier = &engine.scene().CreateObject("carrier");
+            for (const auto& c : cases) {
+                engine::SceneObject& o = engine.scene().CreateObject(c.name);
+                o.transform().SetParent(&carrier->transform(), false);
+                auto& e = o.AddComponent<ParticleEmitter>();
+                e.settings = c.settings;
+                emitters.emplace_back(&e);
+            }
+        }
+        Clocks clocks;
+        clocks.destroyedAt.assign(emitters.size(), -1);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            carrier->transform().Translate({0.0f, 0.01f, 0.05f});
+            const float turn = static_cast<float>(frame);
+            carrier->transform().SetLocalEulerAngles({turn, 3.0f * turn, 0.0f});
+            for (size_t i = 0; i < emitters.size(); ++i) {
+                ParticleEmitter* e = emitters[i].get();
+                if (e != nullptr && cases[i].again == frame) {
+                    e->Play();
+                    e->Emit(cases[i].emit);
+                }
+            }
+            engine.Frame(1.0f / 60.0f);
+            for (size_t i = 0; i < emitters.size(); ++i) {
+                const ParticleEmitter* e = emitters[i].get();
+                if (e == nullptr) {
+                    if (clocks.destroyedAt[i] < 0)
+                        clocks.destroyedAt[i] = frame;
+                    continue;
+                }
+                const engine::ParticleBuffer& p = *e->particles();
+                clocks.counts.push_back(p.count);
+                clocks.ages.insert(clocks.ages.end(), p.age.begin(), p.age.begin() + p.count);
+                clocks.lifetimes.insert(clocks.lifetimes.end(), p.lifetime.begin(),
+                                        p.lifetime.begin() + p.count);
+            }
+        }
+        clocks.nextDraw = engine.random().NextU64();
+        return clocks;
+    };
+    const Clocks drawn = run(true);
+    const Clocks undrawn = run(false);
+    EXPECT_EQ(undrawn.counts, drawn.counts);
+    EXPECT_EQ(undrawn.ages, drawn.ages);
+    EXPECT_EQ(undrawn.lifetimes, drawn.lifetimes);
+    EXPECT_EQ(undrawn.nextDraw, drawn.nextDraw);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(undrawn.destroyedAt[i], drawn.destroyedAt[i]) << cases[i].name;
+    // Every effect above took part: the one-shots came to their end.
+    for (size_t i : {0u, 3u, 5u, 6u, 7u})
+        EXPECT_GE(drawn.destroyedAt[i], 0) << cases[i].name;
+}
+
 TEST(ParticleEmitter, DoesNothingWithoutAParticleSystem) {
     engine::Engine engine;
     auto& e = engine.scene().CreateObject("fx").AddComponent<ParticleEmitter>();
