@@ -438,8 +438,20 @@ void StepWorld::internalSingleStepSimulation(btScalar step) {
 }
 
 void StepWorld::createPredictiveContacts(btScalar step) {
-    if (!idle_)
-        btDiscreteDynamicsWorld::createPredictiveContacts(step);
+    if (idle_)
+        return;
+    // Bullet moves every awake dynamic body a step ahead here only to see whether it travels
+    // farther than its swept-contact threshold. With no body asking for swept contacts that
+    // move is thrown away, and all the phase leaves behind is the reset hit fractions.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.f) {
+            btDiscreteDynamicsWorld::createPredictiveContacts(step);
+            return;
+        }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        m_nonStaticRigidBodies[i]->setHitFraction(1.f);
 }
 
 void StepWorld::calculateSimulationIslands() {
