@@ -232,6 +232,30 @@ void BM_RaycastAlongRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAlongRoad);
 
+// A step of the road and a shot's hit test while its pool turns over, as in play: before each
+// step one waiting shot is fired and one flying shot put away, 72 waiting in all. The ray's
+// bounds take in the waiting shots, and are not worked out again for each one fired.
+void BM_RaycastWhilePoolTurnsOver(benchmark::State& state) {
+    Road road(0, 0);
+    std::vector<SceneObject*> pool;
+    for (int64_t i = 0; i < 80; ++i) {
+        pool.push_back(&MakeShot(road.scene(), i));
+        road.Step();
+        pool.back()->SetActive(i >= 72);
+    }
+    road.Step();
+    RaycastHit hit;
+    size_t next = 0;
+    for (auto _ : state) {
+        pool[next]->SetActive(true);
+        pool[(next + 72) % pool.size()]->SetActive(false);
+        next = (next + 1) % pool.size();
+        road.Step();
+        benchmark::DoNotOptimize(road.world().Raycast({0.2f, 0.5f, 7.f}, {0, 0, 1}, hit, 3.f));
+    }
+}
+BENCHMARK(BM_RaycastWhilePoolTurnsOver);
+
 // A pooled shot (sphere collider and rigid body) put back in the pool and fired again through
 // a trigger: its body is parked and put back, so a cycle allocates nothing.
 void BM_PooledShotCycle(benchmark::State& state) {

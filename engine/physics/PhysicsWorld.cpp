@@ -663,7 +663,16 @@ void PhysicsWorld::Impl::Shelve(PhysicsBody& body) {
     // the world's bounds still take it in (see Bounds).
     if (btDbvtNode* joint = Detach(broadphase.m_sets[0], proxy.leaf))
         spareJoints.push_back(joint);
-    parkedBoundsStale = true;
+    const btDbvtVolume& box = proxy.leaf->volume;
+    body.shelf = static_cast<uint32_t>(shelvedBoxes.size());
+    shelvedBoxes.push_back(box);
+    shelvedBodies.push_back(&body);
+    if (!parkedBoundsStale) {
+        if (parkedBounds)
+            Merge(*parkedBounds, box, *parkedBounds);
+        else
+            parkedBounds = box;
+    }
     body.shelved = true;
 }
 
@@ -686,8 +695,25 @@ void PhysicsWorld::Impl::Unshelve(PhysicsBody& body) {
         }
     }
     Attach(moving, proxy.leaf, joint);
-    parkedBoundsStale = true;
     JoinCurrentStage(broadphase, proxy);
+    const uint32_t i = body.shelf;
+    const btDbvtVolume box = shelvedBoxes[i];
+    if (i + 1 != shelvedBoxes.size()) {
+        shelvedBoxes[i] = shelvedBoxes.back();
+        shelvedBodies[i] = shelvedBodies.back();
+        shelvedBodies[i]->shelf = i;
+    }
+    shelvedBoxes.pop_back();
+    shelvedBodies.pop_back();
+    // A box inside the union on all six sides gave it none of them: the rest make the same.
+    if (!parkedBoundsStale && parkedBounds) {
+        const btVector3 lo = parkedBounds->Mins();
+        const btVector3 hi = parkedBounds->Maxs();
+        const btVector3 boxLo = box.Mins();
+        const btVector3 boxHi = box.Maxs();
+        for (int a = 0; a < 3; ++a)
+            parkedBoundsStale = parkedBoundsStale || !(boxLo[a] > lo[a] && boxHi[a] < hi[a]);
+    }
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -699,11 +725,9 @@ void PhysicsWorld::Impl::Bounds(btVector3& lo, btVector3& hi) const {
     if (parkedBoundsStale) {
         parkedBoundsStale = false;
         parkedBounds.reset();
-        for (const auto& body : parkedMoving) {
-            if (!body->shelved)
-                continue;
-            const btDbvtVolume& box =
-                static_cast<const btDbvtProxy*>(body->object->getBroadphaseHandle())->leaf->volume;
+        // Min and max of the same boxes in any order: at most a zero's sign differs, which
+        // the slack rays are cut with takes away.
+        for (const btDbvtVolume& box : shelvedBoxes) {
             if (parkedBounds)
                 Merge(*parkedBounds, box, *parkedBounds);
             else
@@ -912,8 +936,12 @@ bool PhysicsWorld::Add(Collider& collider, uint32_t serial) {
         if (list->capacity() < made)
             list->reserve(std::max(made, 2 * list->capacity()));
     }
-    if (w.spareJoints.capacity() < made)
-        w.spareJoints.reserve(std::max(made, 2 * w.spareJoints.capacity()));
+    if (w.spareJoints.capacity() < made) {
+        const size_t room = std::max(made, 2 * w.spareJoints.capacity());
+        w.spareJoints.reserve(room);
+        w.shelvedBoxes.reserve(room);
+        w.shelvedBodies.reserve(room);
+    }
     w.Track(body, pose, finite);
     if (body.kind == BodyKind::Static)
         w.WakeAround(*body.object);

@@ -136,9 +136,11 @@ struct PhysicsBody {
     // The world's step count when it last placed the object (made, brought back, moved after
     // its transform): a body placed before a step stood still through it, unless dynamic.
     uint64_t placedAt = 0;
-    // Places in the world's body list and in its follower or dynamic sync list.
+    // Places in the world's body list and in its follower or dynamic sync list, and, while
+    // shelved, in its lists of shelved boxes.
     uint32_t index = 0;
     uint32_t sync = 0;
+    uint32_t shelf = 0;
     Vector3 center;
     // The lossy scale the shape was built at.
     Vector3 scale{1, 1, 1};

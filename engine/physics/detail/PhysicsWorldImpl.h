@@ -242,7 +242,12 @@ struct PhysicsWorld::Impl {
     // The inner tree nodes parked leaves took out of the moving tree, for their way back; room
     // for one per body is taken as bodies are made.
     std::vector<btDbvtNode*> spareJoints;
-    // The union of the shelved bodies' boxes, worked out again after one leaves or comes back.
+    // The shelved bodies' boxes, side by side, and whose each is (a body's shelf is its place
+    // in both): a box stays as it is while its body is shelved.
+    std::vector<btDbvtVolume> shelvedBoxes;
+    std::vector<detail::PhysicsBody*> shelvedBodies;
+    // The union of shelvedBoxes: grown as a body is shelved, worked out again only after a
+    // body whose box reached one of its sides comes back.
     mutable std::optional<btDbvtVolume> parkedBounds;
     mutable bool parkedBoundsStale = true;
     // What the broadphase's bounds would be with every shelved leaf in its tree: rays are cut

@@ -483,6 +483,102 @@ TEST_F(Raycasts, AParkedBodyLeavesRaysAsTheyWere) {
     }
 }
 
+// A world of its own, to hold one history of a scene up against the same scene made afresh.
+struct OwnWorld {
+    OwnWorld() {
+        engine.AddSystem(&world);
+        engine.Provide<PhysicsWorld>(&world);
+    }
+    ~OwnWorld() {
+        engine.Provide<PhysicsWorld>(nullptr);
+        engine.RemoveSystem(&world);
+    }
+    std::vector<SceneObject*> Shots(const std::vector<Vector3>& at) {
+        Scene& scene = engine.scene();
+        SceneObject& target = scene.CreateObject("target");
+        target.transform().SetPosition({0, 0, 5});
+        target.AddComponent<BoxCollider>();
+        std::vector<SceneObject*> shots;
+        for (size_t i = 0; i < at.size(); ++i) {
+            SceneObject& shot = scene.CreateObject("shot");
+            shot.transform().SetPosition(at[i]);
+            // Each of a different size, so one can lie inside the others' union on every side.
+            shot.AddComponent<SphereCollider>(i == 1 ? 0.5f : 2.f);
+            shot.AddComponent<Rigidbody>().SetUseGravity(false);
+            shots.push_back(&shot);
+        }
+        engine.Frame(kStep);
+        return shots;
+    }
+    // Rays from beyond the target both ways, each cut at the bounds' far end.
+    std::vector<float> Distances() const {
+        std::vector<float> out;
+        for (const Vector3 origin :
+             {Vector3{0.3f, 0.1f, -987.654f}, Vector3{-0.2f, 0.3f, 1234.5f}}) {
+            RaycastHit hit;
+            EXPECT_TRUE(world.Raycast(origin, Vector3{0, 0.4f, 5} - origin, hit));
+            out.push_back(hit.distance);
+        }
+        return out;
+    }
+    Engine engine;
+    PhysicsWorld world;
+};
+
+// Rays are cut to bounds that take in parked shots: however shots were put away, brought back
+// and moved, a ray lands to the bit where it lands in a world made with every shot where it
+// ended up, none ever put away.
+TEST(ParkedShots, RaysLandAsInAWorldWhereNoShotWasEverPutAway) {
+    struct Move {
+        size_t shot;
+        bool active;
+        Vector3 at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;
+    };
+    const std::vector<Vector3> start = {{0, 0, -6000}, {0, 0, -4000}, {0, 0, 3000}};
+    const Vector3 home{0, 3, -8};
+    const std::vector<Move> allAway = {
+        {0, false, start[0]}, {1, false, start[1]}, {2, false, start[2]}};
+    const auto then = [&](std::vector<Move> moves) {
+        moves.insert(moves.begin(), allAway.begin(), allAway.end());
+        return moves;
+    };
+    const Case cases[] = {
+        {"AllAway", allAway},
+        // The outermost comes back elsewhere: the parked ones left make smaller bounds.
+        {"OutermostBack", then({{0, true, home}})},
+        {"FarSideBack", then({{2, true, home}})},
+        // Inside the others' union on every side: the bounds stay theirs.
+        {"InnerBack", then({{1, true, home}})},
+        {"AllBack", then({{1, true, home}, {0, true, home}, {2, true, home}})},
+        // Brought back, moved off farther and put away again.
+        {"AwayAgainFarther", then({{0, true, home},
+                                   {0, true, {0, 0, -9000}},
+                                   {0, false, {0, 0, -9000}},
+                                   {1, true, home}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnWorld lived;
+        const std::vector<SceneObject*> shots = lived.Shots(start);
+        std::vector<Vector3> end = start;
+        for (const Move& m : c.moves) {
+            shots[m.shot]->transform().SetPosition(m.at);
+            shots[m.shot]->SetActive(m.active);
+            end[m.shot] = m.at;
+            lived.engine.Frame(kStep);
+            // Rays cast along the way, as flying shots cast theirs every step.
+            lived.Distances();
+        }
+        OwnWorld fresh;
+        fresh.Shots(end);
+        EXPECT_EQ(lived.Distances(), fresh.Distances());
+    }
+}
+
 TEST_F(Raycasts, OverlapSphereFindsTheShapesItTouches) {
     std::vector<Collider*> found{nullptr};
     const auto names = [&] {
