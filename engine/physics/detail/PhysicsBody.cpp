@@ -117,7 +117,10 @@ bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b) {
 
 btTransform BodyTransform(const Pose& pose, Vector3 center) {
     const Vector3 origin = pose.position + pose.rotation * Scale(pose.scale, center);
-    return btTransform(ToBt(Normalize(pose.rotation)), ToBt(origin));
+    // A turn whose length is one to the last bit is its own normal form (the root of one is
+    // one, and a float divided by one is itself): the root and the quotients are skipped.
+    const Quaternion q = pose.rotation;
+    return btTransform(ToBt(Dot(q, q) == 1.f ? q : Normalize(q)), ToBt(origin));
 }
 
 BuiltShape BuildShape(const ColliderShape& desc, Vector3 scale, const SceneObject& owner) {
