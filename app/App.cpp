@@ -24,6 +24,7 @@
 #include "app/VillageRun.h"
 #include "app/WindowLoop.h"
 #include "content/Scenes.h"
+#include "content/Sounds.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/platform/SdlLinkOpener.h"
@@ -263,6 +264,9 @@ int Run(const Options& options) {
                                   : std::filesystem::path(*options.validateLevels));
     }
 
+    // Made while the rest of the launch goes on: the first scene plays them.
+    content::StartMakingSounds();
+
     // A replay brings the options that shaped the recorded run.
     Replay replay;
     const bool replaying = !options.replayPath.empty();
@@ -353,7 +357,6 @@ int Run(const Options& options) {
     engine.input().SetSource(source);
 
     RunSummary summary;
-    engine.LoadNow(0);
     if (!headless) {
         runtime.UseAudioDevice(std::make_unique<engine::SdlAudioDevice>(runtime.mixer()));
         runtime.UseLinkOpener(engine::SdlLinkOpener());
@@ -372,6 +375,7 @@ int Run(const Options& options) {
         window.screenshotPath = options.screenshotPath;
         window.fonts = fonts;
         window.input = source;
+        window.buildFirstScene = [&engine] { engine.LoadNow(0); };
         // Scripted runs (a bot, a replay, a frame budget) step like headless ones, so they
         // look the same however fast this machine draws.
         if (source != nullptr || frames > 0)
@@ -390,6 +394,7 @@ int Run(const Options& options) {
     if (!options.screenshotPath.empty()) {
         std::fprintf(stderr, "coinroad: --screenshot needs a window; ignored with --headless\n");
     }
+    engine.LoadNow(0);
     // Nothing draws here: particles keep only their clocks.
     engine.Find<engine::ParticleSystem>()->SetDrawn(false);
     for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) {

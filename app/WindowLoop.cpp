@@ -122,6 +122,8 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
                      window->rendererName().c_str());
         return 2;
     }
+    if (options.buildFirstScene)
+        options.buildFirstScene();
     engine::SdlInputSource input(engine.input());
     InputScope scope(engine, options.input != nullptr ? *options.input : input);
 

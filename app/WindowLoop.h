@@ -34,6 +34,10 @@ struct WindowOptions {
     // The renderer's fonts, when their bake was started before the game was built (see
     // StartFontBake); null bakes them once the window is open.
     std::shared_ptr<engine::FontAtlas> fonts;
+    // Called once the window and the renderer are up, before the first frame: the game's first
+    // scene is built here, so that the window opens while the sounds it plays are still being
+    // made (see content::StartMakingSounds).
+    std::function<void()> buildFirstScene;
     // Called after every frame is drawn, with the drawable's size, before it is shown: a
     // chance to read the picture. False stops the loop with exit code 2 (its message printed).
     std::function<bool(int width, int height)> afterRender;
