@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -36,6 +37,7 @@ class DiskStore {
         return store_ != nullptr;
     }
     KeyValueStore* operator->() { return store_.get(); }
+    KeyValueStore& operator*() { return *store_; }
 
   private:
     fs::path dir_;
@@ -116,5 +118,25 @@ void BM_GetMiss(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetMiss);
+
+// A coin pickup: read the balance, write the new one, read it back to report it. Alone each
+// call is its own transaction; in a batch the three share one commit.
+void BM_CoinReadWriteRead(benchmark::State& state) {
+    DiskStore store;
+    if (!store.Ready(state))
+        return;
+    const bool batched = state.range(0) != 0;
+    store->SetFloat("Coins", 0.f);
+    for (auto _ : state) {
+        std::optional<KeyValueStore::Batch> batch;
+        if (batched)
+            batch.emplace(*store);
+        const float coins = store->GetFloat("Coins") + 1.f;
+        store->SetFloat("Coins", coins);
+        benchmark::DoNotOptimize(store->GetFloat("Coins"));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CoinReadWriteRead)->ArgName("batched")->Arg(0)->Arg(1);
 
 }  // namespace

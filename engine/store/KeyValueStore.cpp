@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -22,13 +23,28 @@ namespace fs = std::filesystem;
 namespace detail {
 
 struct StoreImpl {
+    // A write made inside the open batch, kept until its commit so that a batch whose commit
+    // fails can be written again elsewhere. Slots are reused, so steady batches allocate nothing.
+    struct Done {
+        int op = 0;
+        std::string key;
+        int32_t i = 0;
+        float f = 0.f;
+    };
+
     // Declared first so it is destroyed last.
     sqlite::Db db;
     sqlite::Stmt find;
     sqlite::Stmt set_int;
     sqlite::Stmt set_float;
     sqlite::Stmt erase;
+    sqlite::Stmt begin;
+    sqlite::Stmt commit;
+    sqlite::Stmt rollback;
     std::string label;
+    bool in_batch = false;  // a Batch holds the write lock in an open transaction
+    std::vector<Done> done;
+    size_t done_count = 0;
 };
 
 }  // namespace detail
@@ -276,6 +292,9 @@ Attempt TryOpen(const std::string& name, bool in_memory, sqlite3* copy_from = nu
         {"REPLACE INTO kv(key, type, ival, fval) VALUES(?1, 1, ?2, NULL)", &impl->set_int},
         {"REPLACE INTO kv(key, type, ival, fval) VALUES(?1, 2, NULL, ?2)", &impl->set_float},
         {"DELETE FROM kv WHERE key = ?1", &impl->erase},
+        {"BEGIN IMMEDIATE", &impl->begin},
+        {"COMMIT", &impl->commit},
+        {"ROLLBACK", &impl->rollback},
     };
     for (const auto& [sql, stmt] : statements) {
         if (rc = Prepare(db, sql, stmt); rc != SQLITE_OK)
@@ -392,6 +411,13 @@ bool Lasting(int rc) {
     return primary != SQLITE_BUSY && primary != SQLITE_LOCKED;
 }
 
+// For statements without parameters or rows: steps once and leaves the statement ready again.
+int Run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+}
+
 void LogFailed(const StoreImpl& s, int rc, std::string_view verb, std::string_view key) {
     Log::Error("cannot " + std::string(verb) + " '" + std::string(key) + "' in " + s.label + ": " +
                Reason(s.db.get(), rc));
@@ -425,7 +451,9 @@ std::string FileUri(const std::string& name) {
 KeyValueStore::KeyValueStore(std::unique_ptr<detail::StoreImpl> impl, fs::path path)
     : impl_(std::move(impl)), path_(std::move(path)) {}
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+    assert(batches_ == 0 && "store destroyed while a batch on it lives");
+}
 KeyValueStore::KeyValueStore(KeyValueStore&&) noexcept = default;
 KeyValueStore& KeyValueStore::operator=(KeyValueStore&&) noexcept = default;
 
@@ -539,9 +567,29 @@ int KeyValueStore::Step(Op op, std::string_view key, int32_t i, float f) {
 void KeyValueStore::Write(Op op, std::string_view key, int32_t i, float f) {
     assert(impl_ && "store used after it was moved from");
     const int rc = Step(op, key, i, f);
-    if (rc == SQLITE_DONE)
+    StoreImpl& s = *impl_;
+    if (rc == SQLITE_DONE) {
+        if (s.in_batch) {
+            if (s.done_count == s.done.size())
+                s.done.emplace_back();
+            StoreImpl::Done& done = s.done[s.done_count++];
+            done.op = static_cast<int>(op);
+            done.key.assign(key);
+            done.i = i;
+            done.f = f;
+        }
         return;
+    }
     const char* verb = op == Op::Delete ? "delete" : "save";
+    // A lasting failure ends a batch as it ends a single write. So does a failure that took the
+    // open transaction with it, which SQLite may do on some errors: either way the batch's
+    // earlier writes are done again outside it, and then this one.
+    if (s.in_batch &&
+        ((Lasting(rc) && !path_.empty()) || sqlite3_get_autocommit(s.db.get()) != 0)) {
+        GiveUpBatch(rc, std::string(verb) + " '" + std::string(key) + "'");
+        Write(op, key, i, f);
+        return;
+    }
     if (!Lasting(rc) || path_.empty()) {
         LogFailed(*impl_, rc, verb, key);
         return;
@@ -558,6 +606,66 @@ void KeyValueStore::Write(Op op, std::string_view key, int32_t i, float f) {
     path_.clear();
     if (const int again = Step(op, key, i, f); again != SQLITE_DONE)
         LogFailed(*impl_, again, verb, key);
+}
+
+void KeyValueStore::BeginBatch() {
+    assert(impl_ && "store used after it was moved from");
+    if (batches_++ > 0)
+        return;
+    // Without the lock (another process writing past the wait) the calls go on one by one, each
+    // waiting and logging as it would alone.
+    StoreImpl& s = *impl_;
+    s.in_batch = Run(s.begin.get()) == SQLITE_DONE;
+    if (!s.in_batch && sqlite3_get_autocommit(s.db.get()) == 0)
+        Run(s.rollback.get());
+}
+
+void KeyValueStore::EndBatch() {
+    assert(batches_ > 0 && impl_);
+    if (--batches_ > 0 || !impl_->in_batch)
+        return;
+    const int rc = Run(impl_->commit.get());
+    if (rc == SQLITE_DONE) {
+        impl_->in_batch = false;
+        impl_->done_count = 0;
+        return;
+    }
+    GiveUpBatch(rc, "commit " + std::to_string(impl_->done_count) + " changes");
+}
+
+// Rolls the open batch back and writes what it had done again, as single writes: into memory
+// after a lasting failure on a file (said in one line, as for a single write), else one by one
+// into the same store, each logged if it fails.
+void KeyValueStore::GiveUpBatch(int rc, std::string_view what) {
+    StoreImpl& s = *impl_;
+    const std::string why = Reason(s.db.get(), rc);
+    std::vector<StoreImpl::Done> done(std::make_move_iterator(s.done.begin()),
+                                      std::make_move_iterator(s.done.begin() + s.done_count));
+    s.in_batch = false;
+    s.done_count = 0;
+    if (sqlite3_get_autocommit(s.db.get()) == 0)
+        Run(s.rollback.get());
+    if (Lasting(rc) && !path_.empty()) {
+        Log::Error("progress will not be saved from now on: cannot " + std::string(what) + " in " +
+                   s.label + ": " + why + "; playing on with progress kept in memory");
+        if (std::unique_ptr<StoreImpl> copy = MemoryCopy(s.db.get())) {
+            impl_ = std::move(copy);
+            path_.clear();
+        }
+    } else {
+        Log::Error("cannot " + std::string(what) + " in " + s.label + ": " + why +
+                   "; writing the batch's changes one by one");
+    }
+    for (const StoreImpl::Done& d : done)
+        Write(static_cast<Op>(d.op), d.key, d.i, d.f);
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
+    store_.BeginBatch();
+}
+
+KeyValueStore::Batch::~Batch() {
+    store_.EndBatch();
 }
 
 KeyValueStore::Stored KeyValueStore::Peek(std::string_view key) const {

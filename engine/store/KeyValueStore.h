@@ -21,6 +21,7 @@ struct StoreImpl;
 // for a lasting reason (a full disk, a file made read-only, an I/O error; not a lock another
 // process holds for a moment) turns the store into an in-memory copy for the rest of the launch,
 // said in one line, so progress goes on being kept and the file is left as it was.
+// Several calls that belong together may share one transaction through a Batch.
 // One thread only, like the rest of the main loop.
 class KeyValueStore {
   public:
@@ -65,15 +66,39 @@ class KeyValueStore {
 
     const std::filesystem::path& path() const { return path_; }
 
+    // Everything set or deleted while a Batch lives commits together when it ends: reads inside
+    // it see its own writes, another process sees none of them before the end and cannot write
+    // in between (a balance read and written inside one batch cannot lose another's update),
+    // and a process killed before the end keeps none of them while one killed after keeps all.
+    // A Batch made while another lives joins it, so only the outermost end commits. It must end
+    // before its store is moved or destroyed. Nothing about failures changes: when the write
+    // lock cannot be had within the wait, the calls go on as single transactions, each logged
+    // as it fails; a commit that fails for a lasting reason turns the store into memory, with
+    // the batch's writes in it, as a failed single write would.
+    class Batch {
+      public:
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        KeyValueStore& store_;
+    };
+
   private:
     enum class Op { SetInt, SetFloat, Delete };
 
     KeyValueStore(std::unique_ptr<detail::StoreImpl> impl, std::filesystem::path path);
     int Step(Op op, std::string_view key, int32_t i, float f);
     void Write(Op op, std::string_view key, int32_t i, float f);
+    void BeginBatch();
+    void EndBatch();
+    void GiveUpBatch(int rc, std::string_view what);
 
     std::unique_ptr<detail::StoreImpl> impl_;
     std::filesystem::path path_;
+    int batches_ = 0;  // Batches alive on this store
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -201,6 +202,11 @@ void UiManager::FormatCoins(float coins, std::string& out) {
 
 void UiManager::CoinsAdd(float i) {
     engine::KeyValueStore* store = engine().store();
+    // One batch: another process adding coins cannot slip in between the read and the write,
+    // and a pickup pays for one commit instead of three transactions.
+    std::optional<engine::KeyValueStore::Batch> batch;
+    if (store != nullptr)
+        batch.emplace(*store);
     Coin = (store != nullptr ? save::ReadCoins(*store) : 0.f) + i;
     if (engine::Text* label = CoinText.get()) {
         FormatCoins(Coin, coinScratch_);

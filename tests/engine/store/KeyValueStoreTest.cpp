@@ -289,6 +289,161 @@ TEST_F(KeyValueStoreTest, KeysAreStoredVerbatim) {
     EXPECT_EQ(rows, keys.size());
 }
 
+// What another process reading the file sees: a fresh connection each time.
+int32_t OtherReadsInt(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    int32_t v = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT ival FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            v = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+TEST_F(KeyValueStoreTest, ABatchIsSeenByItselfAtOnceAndByOthersOnlyWhenItEnds) {
+    auto store = OpenOrFail(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("coins", 1);
+    store->SetInt("gone", 1);
+    {
+        KeyValueStore::Batch batch(*store);
+        store->SetInt("coins", store->GetInt("coins") + 1);
+        {
+            KeyValueStore::Batch inner(*store);
+            store->SetInt("coins", store->GetInt("coins") + 1);
+            store->DeleteKey("gone");
+        }
+        EXPECT_EQ(store->GetInt("coins"), 3);
+        EXPECT_FALSE(store->HasKey("gone"));
+        EXPECT_EQ(OtherReadsInt(file_, "coins"), 1) << "an inner batch joins the outer one";
+        EXPECT_EQ(OtherReadsInt(file_, "gone"), 1);
+    }
+    EXPECT_EQ(OtherReadsInt(file_, "coins"), 3);
+    EXPECT_EQ(OtherReadsInt(file_, "gone"), 0);
+
+    auto memory = KeyValueStore::OpenInMemory();
+    ASSERT_NE(memory, nullptr);
+    {
+        KeyValueStore::Batch batch(*memory);
+        WriteAll(*memory);
+        ExpectAll(*memory);
+    }
+    ExpectAll(*memory);
+    EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
+}
+
+TEST_F(KeyValueStoreTest, AProcessKilledInABatchKeepsNoneOfItAndOneKilledAfterKeepsAll) {
+    for (const bool killed_inside : {true, false}) {
+        SCOPED_TRACE(killed_inside ? "killed inside" : "killed after");
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        ASSERT_NE(OpenOrFail(file), nullptr);
+        RawExec(file, "INSERT INTO kv VALUES('coins', 1, 5, NULL), ('gone', 1, 1, NULL)");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = KeyValueStore::Open(file, nullptr);
+            if (!store)
+                _exit(3);
+            {
+                KeyValueStore::Batch batch(*store);
+                store->SetInt("coins", store->GetInt("coins") + 10);
+                store->SetFloat("best", 2.5f);
+                store->DeleteKey("gone");
+                if (killed_inside)
+                    kill(getpid(), SIGKILL);
+            }
+            kill(getpid(), SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+        auto store = OpenOrFail(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("coins"), killed_inside ? 5 : 15);
+        EXPECT_EQ(store->GetFloat("best", -1.f), killed_inside ? -1.f : 2.5f);
+        EXPECT_EQ(store->HasKey("gone"), killed_inside);
+    }
+    EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
+}
+
+TEST_F(KeyValueStoreTest, TwoProcessesAddingInBatchesLoseNoUpdate) {
+    constexpr int kAdds = 300;
+    ASSERT_NE(OpenOrFail(file_), nullptr);
+    // Both start adding when the parent closes the pipe, so that their adds overlap.
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(start[1]);
+            engine::ScopedLogCapture log;
+            auto store = KeyValueStore::Open(file_, nullptr);
+            char byte;
+            if (!store || read(start[0], &byte, 1) != 0)
+                _exit(3);
+            for (int n = 0; n < kAdds; ++n) {
+                KeyValueStore::Batch batch(*store);
+                store->SetInt("coins", store->GetInt("coins") + 1);
+            }
+            // A batch that waited past the store's wait went on unguarded; a machine that stalls
+            // a process that long tells nothing about the batches.
+            _exit(log->Lines().empty() ? 0 : 5);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    int waited = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3);
+        waited += WEXITSTATUS(status) == 5;
+    }
+    if (waited > 0)
+        GTEST_SKIP() << "a process waited past the store's wait for the write lock";
+    EXPECT_EQ(OpenOrFail(file_)->GetInt("coins"), 2 * kAdds);
+}
+
+TEST_F(KeyValueStoreTest, ABatchWithoutTheWriteLockGoesOnAsSingleWrites) {
+    auto store = OpenOrFail(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("coins", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        KeyValueStore::Batch batch(*store);
+        store->SetInt("coins", 2);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        // Not in a transaction of its own: this one commits at once, before the batch ends.
+        store->SetInt("level", 4);
+        EXPECT_EQ(OtherReadsInt(file_, "level"), 4);
+    }
+    sqlite3_close(other);
+    ASSERT_EQ(log_->Lines().size(), 1u);
+    EXPECT_NE(log_->Lines()[0].text.find("'coins'"), std::string::npos) << log_->Lines()[0].text;
+    EXPECT_NE(log_->Lines()[0].text.find("database is locked"), std::string::npos);
+    EXPECT_EQ(store->GetInt("coins"), 1);
+    {
+        KeyValueStore::Batch batch(*store);
+        store->SetInt("coins", 3);
+    }
+    EXPECT_EQ(OtherReadsInt(file_, "coins"), 3);
+    EXPECT_EQ(log_->Lines().size(), 1u);
+}
+
 TEST_F(KeyValueStoreTest, ValuesSetBeforeTheProcessIsKilledSurvive) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -540,6 +695,44 @@ TEST_F(KeyValueStoreTest, ADiskThatFillsDuringPlayTurnsTheStoreIntoMemoryWithOne
     });
     EXPECT_EQ(code, 3);
     EXPECT_EQ(OpenOrFail(file_)->GetInt("coins"), 1);
+}
+
+TEST_F(KeyValueStoreTest, ABatchTheDiskCannotTakeEndsInMemoryWithAllItsWrites) {
+    {
+        auto store = OpenOrFail(file_);
+        store->SetInt("coins", 1);
+        store->SetInt("gone", 1);
+    }
+    const int code = testsupport::RunWithFileSizeLimit(1L << 30, [&] {
+        engine::ScopedLogCapture log;
+        auto store = KeyValueStore::Open(fs::path(file_), nullptr);
+        if (store == nullptr)
+            return 1;
+        bool inside = false;
+        {
+            KeyValueStore::Batch batch(*store);
+            store->SetInt("coins", store->GetInt("coins") + 10);
+            // Writes in a batch wait in memory for the commit, so the disk fills just before it.
+            const rlimit limit{0, 0};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            store->SetFloat("best", 2.5f);
+            store->DeleteKey("gone");
+            inside = store->GetInt("coins") == 11 && !store->HasKey("gone");
+        }
+        store->SetInt("level", 2);
+        const bool kept = store->GetInt("coins") == 11 && store->GetFloat("best") == 2.5f &&
+                          !store->HasKey("gone") && store->GetInt("level") == 2 &&
+                          store->path().empty();
+        const bool oneLine =
+            log->Lines().size() == 1 &&
+            log->Lines()[0].text.find("progress will not be saved") != std::string::npos;
+        return inside && kept && oneLine ? 3 : 2;
+    });
+    EXPECT_EQ(code, 3);
+    auto store = OpenOrFail(file_);
+    EXPECT_EQ(store->GetInt("coins"), 1);
+    EXPECT_TRUE(store->HasKey("gone"));
+    EXPECT_FALSE(store->HasKey("best"));
 }
 
 }  // namespace
