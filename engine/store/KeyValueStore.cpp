@@ -357,6 +357,7 @@ void SetError(std::string* error, std::string message) {
 }
 
 struct Found {
+    bool row = false;  // the key has a row, readable or not
     Kind kind = Kind::None;
     int32_t i = 0;
     float f = 0.f;
@@ -375,13 +376,14 @@ Found Find(const StoreImpl& s, std::string_view key) {
         return {};
     }
     Found found;
+    found.row = true;
     const int64_t kind = sqlite3_column_int64(stmt, 0);
     if (kind == static_cast<int64_t>(Kind::Int)) {
         if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER)
-            return {};
+            return found;
         const int64_t v = sqlite3_column_int64(stmt, 1);
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-            return {};
+            return found;
         }
         found.kind = Kind::Int;
         found.i = static_cast<int32_t>(v);
@@ -394,10 +396,10 @@ Found Find(const StoreImpl& s, std::string_view key) {
             const double v = sqlite3_column_double(stmt, 2);
             // Converting a double beyond float range is undefined behaviour.
             if (std::isfinite(v) && std::fabs(v) > FLT_MAX)
-                return {};
+                return found;
             found.f = static_cast<float>(v);
         } else {
-            return {};
+            return found;
         }
         found.kind = Kind::Float;
     }
@@ -682,6 +684,10 @@ KeyValueStore::Stored KeyValueStore::Peek(std::string_view key) const {
         out.f = found.f;
         return out;
     }
+    // Most keys a game reads are simply absent; only a row that is there but unreadable is
+    // worth a second look.
+    if (!found.row)
+        return out;
     sqlite::KeyCall call(impl_->find.get(), key);
     sqlite3_stmt* stmt = call.get();
     if (call.bind_rc() != SQLITE_OK || sqlite3_step(stmt) != SQLITE_ROW)
