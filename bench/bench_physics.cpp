@@ -199,6 +199,33 @@ void BM_StepWithParkedPool(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithParkedPool)->ArgName("parked")->Arg(0)->Arg(72);
 
+// The road's step with shots in flight: dynamic spheres thrown beside the road without spin,
+// each thrown again from its start every 50 steps, so they never land or come to rest.
+void BM_StepWithShotsInFlight(benchmark::State& state) {
+    Road road(0, 0);
+    std::vector<SceneObject*> shots;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        SceneObject& shot = MakeShot(road.scene(), 2 * i);
+        shot.GetComponent<Rigidbody>()->SetUseGravity(true);
+        shots.push_back(&shot);
+    }
+    long step = 0;
+    const long allocations = Allocations();
+    for (auto _ : state) {
+        for (size_t i = 0; i < shots.size(); ++i) {
+            if ((step + 7 * static_cast<long>(i)) % 50 == 0) {
+                shots[i]->transform().SetPosition({-5.f, 1.f, 2.f * static_cast<float>(i)});
+                shots[i]->GetComponent<Rigidbody>()->SetVelocity({0, 4, 6});
+            }
+        }
+        ++step;
+        road.Step();
+    }
+    state.counters["allocs/step"] =
+        static_cast<double>(Allocations() - allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StepWithShotsInFlight)->ArgName("shots")->Arg(4);
+
 // A level's pool beside the road, made, put away and thrown out again as a level change does:
 // each body made, parked and removed costs the same however many there are.
 void BM_FillAndEmptyPool(benchmark::State& state) {

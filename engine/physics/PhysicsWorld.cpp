@@ -460,8 +460,25 @@ void StepWorld::calculateSimulationIslands() {
 }
 
 void StepWorld::solveConstraints(btContactSolverInfo& info) {
-    if (!idle_)
-        btDiscreteDynamicsWorld::solveConstraints(info);
+    if (idle_)
+        return;
+    // The solver's implicit gyroscopic term, a Newton step dearer than all the rest of a
+    // body's setup, comes out as zeros (of either sign) for a body that does not spin, and is
+    // only ever added to the body's spin. For a spin of +0s that sum is +0 with the term or
+    // without it, so a shot in flight, which never spins, is solved without it.
+    unspun_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const btVector3& spin = body.getAngularVelocity();
+        if ((body.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != 0 &&
+            (Bits(spin.x()) | Bits(spin.y()) | Bits(spin.z())) == 0) {
+            body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+            unspun_.push_back(&body);
+        }
+    }
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    for (int i = 0; i < unspun_.size(); ++i)
+        unspun_[i]->setFlags(unspun_[i]->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void StepWorld::integrateTransforms(btScalar step) {

@@ -178,6 +178,8 @@ class StepWorld final : public btDiscreteDynamicsWorld {
     bool stale_ = false;
     // MovesNothing() for the step under way.
     bool idle_ = false;
+    // The bodies solveConstraints solves without the gyroscopic term, for it to give it back.
+    btAlignedObjectArray<btRigidBody*> unspun_;
 };
 
 struct ContactEvent {

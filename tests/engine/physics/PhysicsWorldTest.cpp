@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,6 +351,84 @@ TEST(PhysicsDeterminism, SameInputsGiveTheSamePosesToTheBit) {
     EXPECT_EQ(first, second);
     // The pile did move: the comparison is not between two untouched scenes.
     EXPECT_NE(first, RunPile(10));
+}
+
+// A lone box thrown with or without spin, stepped by the world and by a plain Bullet world
+// set up the same way: the world passes over work whose result it knows, never changing one.
+TEST(PhysicsAgainstBullet, ALoneBodyFliesAndSpinsToTheBitAsInAPlainBulletWorld) {
+    struct Case {
+        const char* name;
+        Vector3 velocity;
+        Vector3 spin;
+    };
+    const Case cases[] = {
+        {"Thrown", {2.f, 5.f, 7.f}, {}},
+        {"Spinning", {2.f, 5.f, 7.f}, {3.f, 1.f, 0.5f}},
+        {"SpinningInPlace", {}, {0.2f, -4.f, 1.5f}},
+    };
+    const Vector3 size{0.6f, 0.4f, 1.f};
+    const Vector3 start{1.5f, 20.f, -3.25f};
+    constexpr float mass = 2.f;
+    constexpr int steps = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        PhysicsWorld world;
+        engine.AddSystem(&world);
+        engine.Provide<PhysicsWorld>(&world);
+        SceneObject& box = engine.scene().CreateObject("box");
+        box.transform().SetPosition(start);
+        box.AddComponent<BoxCollider>(size);
+        auto& rb = box.AddComponent<Rigidbody>();
+        rb.SetMass(mass);
+        rb.SetAngularDrag(0.f);
+        rb.SetVelocity(c.velocity);
+        rb.SetAngularVelocity(c.spin);
+
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher(&configuration);
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld plain(&dispatcher, &broadphase, &solver, &configuration);
+        plain.setGravity(btVector3(0.f, -9.81f, 0.f));
+        btBoxShape shape(btVector3(size.x, size.y, size.z) * 0.5f);
+        btVector3 inertia;
+        shape.calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(start.x, start.y, start.z));
+        btRigidBody body(info);
+        plain.addRigidBody(&body);
+        body.setSleepingThresholds(0.05f, 0.05f);
+        body.setLinearVelocity(btVector3(c.velocity.x, c.velocity.y, c.velocity.z));
+        body.setAngularVelocity(btVector3(c.spin.x, c.spin.y, c.spin.z));
+
+        for (int i = 0; i < steps; ++i) {
+            engine.Frame(kStep);
+            plain.stepSimulation(kStep, 0);
+        }
+        const btTransform& t = body.getWorldTransform();
+        const btQuaternion q = t.getRotation();
+        const auto bits = [](std::initializer_list<float> floats) {
+            std::vector<uint32_t> out;
+            for (const float f : floats)
+                out.push_back(std::bit_cast<uint32_t>(f));
+            return out;
+        };
+        const Vector3 p = box.transform().position();
+        const Quaternion r = box.transform().rotation();
+        const Vector3 v = rb.velocity();
+        const Vector3 w = rb.angularVelocity();
+        const btVector3& bv = body.getLinearVelocity();
+        const btVector3& bw = body.getAngularVelocity();
+        EXPECT_EQ(bits({p.x, p.y, p.z}),
+                  bits({t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()}));
+        EXPECT_EQ(bits({r.x, r.y, r.z, r.w}), bits({q.x(), q.y(), q.z(), q.w()}));
+        EXPECT_EQ(bits({v.x, v.y, v.z}), bits({bv.x(), bv.y(), bv.z()}));
+        EXPECT_EQ(bits({w.x, w.y, w.z}), bits({bw.x(), bw.y(), bw.z()}));
+        plain.removeRigidBody(&body);
+        engine.Provide<PhysicsWorld>(nullptr);
+        engine.RemoveSystem(&world);
+    }
 }
 
 struct TeardownCase {
