@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/KeptStorage.h"
 
 namespace engine {
 
@@ -16,7 +17,10 @@ namespace engine {
 class MeshRenderer final : public Component {
   public:
     SharedMesh mesh;
-    std::vector<std::shared_ptr<Material>> materials;
+    // Almost always one entry, made and dropped by the thousand at each level load: a heap
+    // block for each cost more than the rest of the renderer's making.
+    std::vector<std::shared_ptr<Material>, detail::KeptAllocator<std::shared_ptr<Material>>>
+        materials;
     bool visible = true;
 
     const Material* MaterialFor(int subMesh) const {

@@ -147,7 +147,7 @@ void DemoWorld::Build(const DemoOptions& options) {
                            std::vector<std::shared_ptr<Material>> materials) {
         auto& r = o.AddComponent<engine::MeshRenderer>();
         r.mesh = mesh;
-        r.materials = std::move(materials);
+        r.materials.assign(materials.begin(), materials.end());
         ++meshObjects_;
         triangles_ += mesh->indexCount() / 3;
         return &r;
