@@ -1,7 +1,9 @@
 #include "game/ui/UiManager.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -196,6 +198,14 @@ void UiManager::FormatCoins(float coins, std::string& out) {
     char digits[64];
     // Adding 0 turns the -0 of a truncated small negative into 0.
     const double whole = std::isfinite(coins) ? std::trunc(static_cast<double>(coins)) + 0.0 : 0.0;
+    // Every pickup redraws the balance. A whole number that fits a 64-bit integer has the same
+    // digits printed as an integer, without a float format's cost; only larger ones need it.
+    if (std::fabs(whole) < 0x1p63) {
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(whole)).ptr;
+        out.assign(digits, end);
+        return;
+    }
     std::snprintf(digits, sizeof digits, "%.0f", whole);
     out.assign(digits);
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/services/LinkOpener.h"
 #include "engine/services/Log.h"
@@ -80,7 +82,20 @@ TEST(Screens, TheBalanceShowsTruncatedTowardZero) {
         EXPECT_FLOAT_EQ(save::ReadCoins(*f.store), c.saved + c.add);
     }
     std::string shown;
-    for (auto [coins, text] : {std::pair{-0.5f, "0"}, std::pair{-1.5f, "-1"}}) {
+    const std::pair<float, const char*> formats[] = {
+        {-0.5f, "0"},
+        {-1.5f, "-1"},
+        {-0.f, "0"},
+        {16777217.f, "16777216"},
+        {0x1p62f, "4611686018427387904"},
+        {-0x1p63f, "-9223372036854775808"},
+        {0x1p63f, "9223372036854775808"},
+        {FLT_MAX, "340282346638528859811704183484516925440"},
+        {-FLT_MAX, "-340282346638528859811704183484516925440"},
+        {std::numeric_limits<float>::infinity(), "0"},
+        {std::numeric_limits<float>::quiet_NaN(), "0"},
+    };
+    for (auto [coins, text] : formats) {
         UiManager::FormatCoins(coins, shown);
         EXPECT_EQ(shown, text) << coins;
     }
