@@ -506,7 +506,10 @@ void AutoplayBot::Gather() {
         overlay_ = scene.FindObjectOfType<engine::AdOverlay>(true);
     // The same objects as before (a handle is never given twice) under the same parents keep
     // what is known of them; Refresh then looks at the stamps. An object given a new parent
-    // has a new stamp, so only those with one are asked for theirs.
+    // has a new stamp, so only those with one are asked for theirs, and none has one while the
+    // watch over them all is quiet: then their stamps, which lie apart from the handles the
+    // lookup has just read, are not read at all.
+    const bool stamped = watch_.MovedSince(placedAt_);
     for (size_t k = 0, n = 0; same && k < std::size(kWorth); ++k) {
         for (const engine::SceneObject* object : tagged_[k]) {
             const Item& item = items_[n++];
@@ -514,7 +517,7 @@ void AutoplayBot::Gather() {
                 same = false;
                 break;
             }
-            if (object->transform().changeStamp() > placedAt_) {
+            if (stamped && object->transform().changeStamp() > placedAt_) {
                 const engine::Transform* parent = object->transform().parent();
                 if (item.parent != parent ||
                     (parent != nullptr && parent->gameObject().handle() != item.parentId)) {

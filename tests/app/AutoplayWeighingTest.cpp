@@ -91,6 +91,15 @@ TEST_F(AutoplayWeighing, SteersForAnItemTheFrameItComesBeforeTheRunnerAndDropsIt
              t.coin->transform().SetParent(&there.transform(), false);
              t.coin->transform().SetLocalPosition({});
          }},
+        {"put under another object, which then moved there",
+         [](AutoplayWeighing& t, Vector3 at) {
+             SceneObject& there = t.f.engine().scene().CreateObject("there");
+             there.transform().SetPosition(Ahead({0, 0, 90}));
+             t.coin->transform().SetParent(&there.transform(), false);
+             t.coin->transform().SetLocalPosition({});
+             t.f.Frame();
+             there.transform().SetPosition(at);
+         }},
         {"made there",
          [](AutoplayWeighing& t, Vector3 at) {
              t.coin->SetActive(false);
