@@ -2,10 +2,35 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
+namespace {
+
+// A level load frees a scene and builds the next, megabytes each way. Left to itself the heap
+// hands its freed top back to the system at the unload and faults the same pages in again,
+// zeroed, while the next level is built; and a block past its mapping threshold is mapped and
+// unmapped anew at every load. Both are kept instead: the next level needs them as much.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 Engine::Engine(EngineConfig config)
-    : config_(config), random_(config.seed), scene_(this), scenes_(scene_) {}
+    : config_(config), random_(config.seed), scene_(this), scenes_(scene_) {
+    KeepFreedMemory();
+}
 
 Engine::~Engine() {
     scene_.Clear();
