@@ -481,6 +481,19 @@ void StepWorld::solveConstraints(btContactSolverInfo& info) {
         unspun_[i]->setFlags(unspun_[i]->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
+void StepWorld::synchronizeMotionStates() {
+    // Bullet hands each awake moving body's pose to its motion state here and passes over a
+    // body without one, which ours are: poses go back to the transforms after the step.
+    if (!m_synchronizeAllMotionStates) {
+        bool any = false;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            any = any || m_nonStaticRigidBodies[i]->getMotionState() != nullptr;
+        if (!any)
+            return;
+    }
+    btDiscreteDynamicsWorld::synchronizeMotionStates();
+}
+
 void StepWorld::integrateTransforms(btScalar step) {
     if (!idle_)
         btDiscreteDynamicsWorld::integrateTransforms(step);

@@ -134,6 +134,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
                        btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
     void setGravity(const btVector3& gravity) override;
     void solveConstraints(btContactSolverInfo& info) override;
+    void synchronizeMotionStates() override;
 
   protected:
     void internalSingleStepSimulation(btScalar step) override;
