@@ -241,8 +241,11 @@ void Scene::Silence(Component& c) {
             return true;
         });
     }
-    timers_.StopOwner(c.handle().packed());
-    tweens_.StopOwner(c.handle().packed());
+    // A level's unload silences thousands, and most often not one timer or tween is left.
+    if (timers_.PendingCount() != 0)
+        timers_.StopOwner(c.handle().packed());
+    if (tweens_.RunningCount() != 0)
+        tweens_.StopOwner(c.handle().packed());
     if (c.live_) {
         c.live_ = false;
         DropStart(c);
