@@ -2,11 +2,13 @@
 
 #include "support/alloc/CountingAllocator.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/Scenes.h"
 #include "engine/Engine.h"
+#include "engine/math/Quaternion.h"
 #include "engine/scene/Scene.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/TrapObject.h"
@@ -169,5 +171,48 @@ void BM_EnemyFacesAMovingPoint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EnemyFacesAMovingPoint);
+
+// The directions an enemy meets turning toward the runner: mostly level, a little above or
+// below, ahead, beside and behind.
+std::vector<engine::Vector3> FacingDirections() {
+    std::vector<engine::Vector3> directions;
+    for (int i = 0; i < 64; ++i) {
+        const float a = 0.1f * static_cast<float>(i);
+        directions.push_back({std::sin(a) * 7.f, 0.5f - 0.03f * static_cast<float>(i),
+                              std::cos(a) * 7.f});
+    }
+    return directions;
+}
+
+// Independent turns back to back, as many as the processor can overlap.
+void BM_LookRotation(benchmark::State& state) {
+    const std::vector<engine::Vector3> directions = FacingDirections();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            engine::Quaternion::LookRotation(directions[i], engine::Vector3::Up()));
+        i = (i + 1) & 63;
+    }
+}
+BENCHMARK(BM_LookRotation);
+
+// Each turn waits for the one before, as in a frame where other work sits between the turns:
+// the time is the length of the chain of roots and quotients.
+void BM_LookRotationLatency(benchmark::State& state) {
+    const std::vector<engine::Vector3> directions = FacingDirections();
+    float zero = 0.f;
+    benchmark::DoNotOptimize(zero);
+    engine::Quaternion q;
+    size_t i = 0;
+    for (auto _ : state) {
+        engine::Vector3 d = directions[i];
+        d.x += q.w * zero;
+        q = engine::Quaternion::LookRotation(d, engine::Vector3::Up());
+        i = (i + 1) & 63;
+    }
+    benchmark::DoNotOptimize(q);
+}
+BENCHMARK(BM_LookRotationLatency);
+
 
 }  // namespace

@@ -61,11 +61,44 @@ Q4 Conjugate(Q4 q) {
     return {-q.x, -q.y, -q.z, q.w};
 }
 
+#if defined(__SSE2__)
+// Each lane of a packed division is rounded exactly as the lone division would be, so two of
+// them side by side give the same bits in about the time of one.
+struct Two {
+    double a, b;
+};
+Two Over(double a, double b, double s) {
+    const __m128d q = _mm_div_pd(_mm_setr_pd(a, b), _mm_set1_pd(s));
+    return {_mm_cvtsd_f64(q), _mm_cvtsd_f64(_mm_unpackhi_pd(q, q))};
+}
+#endif
+
+// q / s, lane by lane.
+Q4 Over(Q4 q, double s) {
+#if defined(__SSE2__)
+    const Two xy = Over(q.x, q.y, s);
+    const Two zw = Over(q.z, q.w, s);
+    return {xy.a, xy.b, zw.a, zw.b};
+#else
+    return {q.x / s, q.y / s, q.z / s, q.w / s};
+#endif
+}
+
+// {a / s, b / s, c / s}, the same way.
+V3 Over(double a, double b, double c, double s) {
+#if defined(__SSE2__)
+    const Two ab = Over(a, b, s);
+    return {ab.a, ab.b, c / s};
+#else
+    return {a / s, b / s, c / s};
+#endif
+}
+
 Q4 UnitOrIdentity(Q4 q) {
     const double len = std::sqrt(Dot(q, q));
     if (!(len > kEpsilonNormalize))
         return {0, 0, 0, 1};
-    return {q.x / len, q.y / len, q.z / len, q.w / len};
+    return Over(q, len);
 }
 
 Quaternion ToFloat(Q4 q) {
@@ -103,16 +136,20 @@ Q4 FromBasis(V3 r, V3 u, V3 f) {
     Q4 q;
     if (trace > 0) {
         const double s = 2.0 * std::sqrt(trace + 1.0);
-        q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, 0.25 * s};
+        const V3 t = Over(u.z - f.y, f.x - r.z, r.y - u.x, s);
+        q = {t.x, t.y, t.z, 0.25 * s};
     } else if (r.x > u.y && r.x > f.z) {
         const double s = 2.0 * std::sqrt(1.0 + r.x - u.y - f.z);
-        q = {0.25 * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+        const V3 t = Over(u.x + r.y, f.x + r.z, u.z - f.y, s);
+        q = {0.25 * s, t.x, t.y, t.z};
     } else if (u.y > f.z) {
         const double s = 2.0 * std::sqrt(1.0 + u.y - r.x - f.z);
-        q = {(u.x + r.y) / s, 0.25 * s, (f.y + u.z) / s, (f.x - r.z) / s};
+        const V3 t = Over(u.x + r.y, f.y + u.z, f.x - r.z, s);
+        q = {t.x, 0.25 * s, t.y, t.z};
     } else {
         const double s = 2.0 * std::sqrt(1.0 + f.z - r.x - u.y);
-        q = {(f.x + r.z) / s, (f.y + u.z) / s, 0.25 * s, (r.y - u.x) / s};
+        const V3 t = Over(f.x + r.z, f.y + u.z, r.y - u.x, s);
+        q = {t.x, t.y, 0.25 * s, t.z};
     }
     return UnitOrIdentity(q);
 }
@@ -209,14 +246,12 @@ bool NoDirection(Vector3 v) {
     return std::isinf(len) && v / len == Vector3{};
 }
 
-// Normalize(up) for the up almost every caller passes, without working it out.
-Vector3 NormalizedHint(Vector3 up) {
+// The up almost every caller passes, which is its own normalized form.
+bool IsUp(Vector3 up) {
     const Vector3 yes = Vector3::Up();
-    if (std::bit_cast<uint32_t>(up.x) == std::bit_cast<uint32_t>(yes.x) &&
-        std::bit_cast<uint32_t>(up.y) == std::bit_cast<uint32_t>(yes.y) &&
-        std::bit_cast<uint32_t>(up.z) == std::bit_cast<uint32_t>(yes.z))
-        return yes;
-    return Normalize(up);
+    return std::bit_cast<uint32_t>(up.x) == std::bit_cast<uint32_t>(yes.x) &&
+           std::bit_cast<uint32_t>(up.y) == std::bit_cast<uint32_t>(yes.y) &&
+           std::bit_cast<uint32_t>(up.z) == std::bit_cast<uint32_t>(yes.z);
 }
 
 }  // namespace
@@ -224,12 +259,23 @@ Vector3 NormalizedHint(Vector3 up) {
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     if (NoDirection(forward))
         return Identity();
-    const V3 f = Unit(ToV3(forward));
-    const V3 hint = ToV3(NormalizedHint(up));
-    const V3 right = Cross(hint, f);
-    if (!(Length(right) > kEpsilonNormalize))
+    const V3 v = ToV3(forward);
+    const double vv = Dot(v, v);
+    const V3 f = Scaled(v, 1.0 / std::sqrt(vv));
+    V3 right;
+    double length;
+    if (IsUp(up) && std::isfinite(vv)) {
+        // With f finite, Cross(Up, f) is (f.z, 0, -f.x) but for the signs of its zeros, which
+        // its squares cannot see: its length comes straight from f, a product sooner.
+        right = Cross({0, 1, 0}, f);
+        length = std::sqrt(f.z * f.z + f.x * f.x);
+    } else {
+        right = Cross(ToV3(Normalize(up)), f);
+        length = Length(right);
+    }
+    if (!(length > kEpsilonNormalize))
         return ToFloat(FromTo({0, 0, 1}, f));
-    const V3 r = Unit(right);
+    const V3 r = Scaled(right, 1.0 / length);
     return ToFloat(FromBasis(r, Cross(f, r), f));
 }
 
