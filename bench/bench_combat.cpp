@@ -2,6 +2,7 @@
 
 #include "support/alloc/CountingAllocator.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -213,6 +214,42 @@ void BM_LookRotationLatency(benchmark::State& state) {
     benchmark::DoNotOptimize(q);
 }
 BENCHMARK(BM_LookRotationLatency);
+
+// Four enemies' turns in a frame, each frame waiting for the last, one at a time and then all
+// four at once.
+template <bool kAtOnce>
+void FourTurns(benchmark::State& state) {
+    const std::vector<engine::Vector3> directions = FacingDirections();
+    float zero = 0.f;
+    benchmark::DoNotOptimize(zero);
+    std::array<engine::Quaternion, 4> turns;
+    size_t i = 0;
+    for (auto _ : state) {
+        std::array<engine::Vector3, 4> d;
+        for (size_t k = 0; k < 4; ++k) {
+            d[k] = directions[(i + k * 16) & 63];
+            d[k].x += turns[k].w * zero;
+        }
+        if constexpr (kAtOnce) {
+            engine::Quaternion::LookRotations(d, turns);
+        } else {
+            for (size_t k = 0; k < 4; ++k) {
+                turns[k] = engine::Quaternion::LookRotation(d[k], engine::Vector3::Up());
+                benchmark::ClobberMemory();
+            }
+        }
+        i = (i + 1) & 63;
+    }
+    benchmark::DoNotOptimize(turns);
+}
+void BM_FourTurnsOneAtATime(benchmark::State& state) {
+    FourTurns<false>(state);
+}
+BENCHMARK(BM_FourTurnsOneAtATime);
+void BM_FourTurnsAtOnce(benchmark::State& state) {
+    FourTurns<true>(state);
+}
+BENCHMARK(BM_FourTurnsAtOnce);
 
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -264,9 +265,11 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     const V3 f = Scaled(v, 1.0 / std::sqrt(vv));
     V3 right;
     double length;
-    if (IsUp(up) && std::isfinite(vv)) {
+    if (IsUp(up)) {
         // With f finite, Cross(Up, f) is (f.z, 0, -f.x) but for the signs of its zeros, which
-        // its squares cannot see: its length comes straight from f, a product sooner.
+        // its squares cannot see: its length comes straight from f, a product sooner. An
+        // infinite forward leaves f nothing but zeros and NaNs, and then both lengths fail
+        // the test below.
         right = Cross({0, 1, 0}, f);
         length = std::sqrt(f.z * f.z + f.x * f.x);
     } else {
@@ -277,6 +280,128 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
         return ToFloat(FromTo({0, 0, 1}, f));
     const V3 r = Scaled(right, 1.0 / length);
     return ToFloat(FromBasis(r, Cross(f, r), f));
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// One double for each of two turns. Every function here does, lane by lane, the very
+// operation LookRotation does on its own values, in the same order.
+using D2 = __m128d;
+
+D2 Add(D2 a, D2 b) {
+    return _mm_add_pd(a, b);
+}
+D2 Sub(D2 a, D2 b) {
+    return _mm_sub_pd(a, b);
+}
+D2 Mul(D2 a, D2 b) {
+    return _mm_mul_pd(a, b);
+}
+D2 Div(D2 a, D2 b) {
+    return _mm_div_pd(a, b);
+}
+D2 Both(double v) {
+    return _mm_set1_pd(v);
+}
+// yes where the mask is set, no elsewhere: a choice of bits, no arithmetic.
+D2 Pick(D2 mask, D2 yes, D2 no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+
+struct V3x2 {
+    D2 x, y, z;
+};
+V3x2 Cross(V3x2 a, V3x2 b) {
+    return {Sub(Mul(a.y, b.z), Mul(a.z, b.y)), Sub(Mul(a.z, b.x), Mul(a.x, b.z)),
+            Sub(Mul(a.x, b.y), Mul(a.y, b.x))};
+}
+V3x2 Scaled(V3x2 v, D2 s) {
+    return {Mul(v.x, s), Mul(v.y, s), Mul(v.z, s)};
+}
+
+Quaternion ToFloat(D2 xy, D2 zw) {
+    Quaternion q;
+    _mm_storeu_ps(&q.x, _mm_movelh_ps(_mm_cvtpd_ps(xy), _mm_cvtpd_ps(zw)));
+    return q;
+}
+
+// LookRotation(a) and LookRotation(b), the usual up, along the way taken when forward is
+// long enough and not along up. A lane off that way is worked out again alone.
+void LookPair(Vector3 a, Vector3 b, Quaternion* out) {
+    // Neither is NoDirection when both square lengths (in float, as Length has them) are
+    // finite with roots past the threshold. A lane that overflowed goes the scalar way.
+    const __m128 ax = _mm_setr_ps(a.x, b.x, 0.0f, 0.0f);
+    const __m128 ay = _mm_setr_ps(a.y, b.y, 0.0f, 0.0f);
+    const __m128 az = _mm_setr_ps(a.z, b.z, 0.0f, 0.0f);
+    const __m128 n2 =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)), _mm_mul_ps(az, az));
+    const __m128 directed =
+        _mm_and_ps(_mm_cmple_ps(n2, _mm_set1_ps(std::numeric_limits<float>::max())),
+                   _mm_cmpgt_ps(_mm_sqrt_ps(n2), _mm_set1_ps(kEpsilonNormalize)));
+
+    const V3x2 v{_mm_setr_pd(a.x, b.x), _mm_setr_pd(a.y, b.y), _mm_setr_pd(a.z, b.z)};
+    const D2 vv = Add(Add(Mul(v.x, v.x), Mul(v.y, v.y)), Mul(v.z, v.z));
+    const D2 one = Both(1.0);
+    const V3x2 f = Scaled(v, Div(one, _mm_sqrt_pd(vv)));
+    const D2 zero = _mm_setzero_pd();
+    // Cross({0, 1, 0}, f), the unit factors left out as the scalar form's are.
+    const V3x2 right{Sub(f.z, Mul(zero, f.y)), Sub(Mul(zero, f.x), Mul(zero, f.z)),
+                     Sub(Mul(zero, f.y), f.x)};
+    const D2 length = _mm_sqrt_pd(Add(Mul(f.z, f.z), Mul(f.x, f.x)));
+    const D2 epsilon = Both(kEpsilonNormalize);
+    const D2 onPath = _mm_cmpgt_pd(length, epsilon);
+    const V3x2 r = Scaled(right, Div(one, length));
+    const V3x2 u = Cross(f, r);
+
+    // FromBasis. With up along +y, u.y = f.z * r.x - f.x * r.z is never below zero and r.x
+    // has the sign of f.z, so only two of its four cases can come up: the trace above zero,
+    // or else u.y the largest. A lane in neither is left for the scalar path.
+    const D2 trace = Add(Add(r.x, u.y), f.z);
+    const D2 first = _mm_cmpgt_pd(trace, zero);
+    const D2 xLargest = _mm_and_pd(_mm_cmpgt_pd(r.x, u.y), _mm_cmpgt_pd(r.x, f.z));
+    const D2 yLargest = _mm_andnot_pd(xLargest, _mm_cmpgt_pd(u.y, f.z));
+    const D2 onCase = _mm_or_pd(first, yLargest);
+    const D2 s = Mul(Both(2.0), _mm_sqrt_pd(Pick(first, Add(trace, one),
+                                                 Sub(Sub(Add(one, u.y), r.x), f.z))));
+    const D2 t0 = Div(Pick(first, Sub(u.z, f.y), Add(u.x, r.y)), s);
+    const D2 t1 = Div(Pick(first, Sub(f.x, r.z), Add(f.y, u.z)), s);
+    const D2 t2 = Div(Pick(first, Sub(r.y, u.x), Sub(f.x, r.z)), s);
+    const D2 quarter = Mul(Both(0.25), s);
+    const D2 qx = t0;
+    const D2 qy = Pick(first, t1, quarter);
+    const D2 qz = Pick(first, t2, t1);
+    const D2 qw = Pick(first, quarter, t2);
+
+    // UnitOrIdentity.
+    const D2 len =
+        _mm_sqrt_pd(Add(Add(Add(Mul(qx, qx), Mul(qy, qy)), Mul(qz, qz)), Mul(qw, qw)));
+    const D2 keep = _mm_cmpgt_pd(len, epsilon);
+    const D2 x = Pick(keep, Div(qx, len), zero);
+    const D2 y = Pick(keep, Div(qy, len), zero);
+    const D2 z = Pick(keep, Div(qz, len), zero);
+    const D2 w = Pick(keep, Div(qw, len), one);
+    out[0] = ToFloat(_mm_unpacklo_pd(x, y), _mm_unpacklo_pd(z, w));
+    out[1] = ToFloat(_mm_unpackhi_pd(x, y), _mm_unpackhi_pd(z, w));
+
+    const int on = _mm_movemask_pd(_mm_and_pd(onPath, onCase)) & _mm_movemask_ps(directed);
+    if (!(on & 1))
+        out[0] = Quaternion::LookRotation(a);
+    if (!(on & 2))
+        out[1] = Quaternion::LookRotation(b);
+}
+
+}  // namespace
+#endif
+
+void Quaternion::LookRotations(std::span<const Vector3> forwards, std::span<Quaternion> out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 1 < forwards.size(); i += 2)
+        LookPair(forwards[i], forwards[i + 1], &out[i]);
+#endif
+    for (; i < forwards.size(); ++i)
+        out[i] = LookRotation(forwards[i]);
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {

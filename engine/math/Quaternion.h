@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <type_traits>
 
 #include "engine/math/Vector3.h"
@@ -39,6 +40,11 @@ struct Quaternion {
     // to forward (or too short) the result is the shortest turn from +z onto forward, which is
     // also where the regular answer tends as forward closes in on up from the +z side.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
+
+    // out[i] = LookRotation(forwards[i]) for every i, to the bit. Each turn is one long chain
+    // of roots and quotients; worked out two at a time, side by side, a pair takes little
+    // longer than one. out must be at least as long as forwards.
+    static void LookRotations(std::span<const Vector3> forwards, std::span<Quaternion> out);
 
     // The shortest turn carrying the direction of from onto that of to. Opposite directions
     // turn half a circle about an axis at right angles to from (up where it can be); a vector

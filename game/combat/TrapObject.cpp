@@ -72,21 +72,21 @@ void TrapObject::OnFrame() {
     FireCycle();
 }
 
-void TrapObject::Face(engine::Vector3 target) {
+void TrapObject::Face(engine::Vector3 target, const Turn* ahead) {
     engine::Transform& t = transform();
     // The turn depends on nothing but the point and the placements of the enemy and its
     // parents: with none of them changed since the last turn it would come out the same, and
     // with only the point moved the enemy's world position and its parents' turn, kept from
     // that turn, are what LookAt would read again.
     if (facedAt_ != 0 && !t.ChangedSince(facedAt_)) {
-        const auto same = [](float a, float b) {
-            return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-        };
-        if (same(target.x, facing_.x) && same(target.y, facing_.y) && same(target.z, facing_.z))
+        if (SameBits(target, facing_))
             return;
         // SetRotation's own arithmetic, with the parents' inverse turn kept.
+        const engine::Vector3 forward = target - facedFrom_;
         const engine::Quaternion world =
-            engine::Quaternion::LookRotation(target - facedFrom_, engine::Vector3::Up());
+            ahead != nullptr && SameBits(ahead->forward, forward)
+                ? ahead->world
+                : engine::Quaternion::LookRotation(forward, engine::Vector3::Up());
         t.SetLocalRotation(t.parent() != nullptr ? undoParents_ * world : world);
     } else {
         t.LookAt(target, engine::Vector3::Up());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -49,14 +51,34 @@ class TrapObject : public engine::Component {
     // `cause` tells the game's event sink why: the runner's attack (the default), the final
     // blast, "FNAF" or the runner's bullets.
     void Death(std::string_view cause = combat::ByAttack);
-    // Turns the enemy to face a world point.
-    void Face(engine::Vector3 target);
+    // A turn toward a point worked out ahead of Face, and the forward it was worked out for.
+    struct Turn {
+        engine::Vector3 forward;
+        engine::Quaternion world;
+    };
+    // The forward Face(target) would hand LookRotation if only the point has moved since the
+    // last turn; false when the point has not moved or there is no last turn yet. Whether the
+    // enemy itself moved is left for Face to find out.
+    bool NextForward(engine::Vector3 target, engine::Vector3& forward) const {
+        if (facedAt_ == 0 || SameBits(target, facing_))
+            return false;
+        forward = target - facedFrom_;
+        return true;
+    }
+    // Turns the enemy to face a world point. A turn worked out ahead is taken in place of
+    // LookRotation when its forward is the very one needed.
+    void Face(engine::Vector3 target, const Turn* ahead = nullptr);
 
     // Every trap enemy of every live scene, for those that act on them all each frame without
     // walking the scene. Entries read null once their enemy is gone.
     static const std::vector<engine::Ref<TrapObject>>& All() { return all_; }
 
   private:
+    static bool SameBits(engine::Vector3 a, engine::Vector3 b) {
+        return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+               std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+               std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+    }
     void FireCycle();
     void PlayOnFigure(const char* state);
 

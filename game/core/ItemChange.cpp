@@ -1,5 +1,8 @@
 #include "game/core/ItemChange.h"
 
+#include <array>
+#include <span>
+
 #include "engine/math/Quaternion.h"
 #include "game/combat/TrapObject.h"
 #include "game/core/Tags.h"
@@ -73,12 +76,43 @@ void ItemChange::OnFrame() {
     if (player == nullptr)
         return;
     const engine::Vector3 target = player->transform().position();
-    for (const engine::Ref<TrapObject>& ref : TrapObject::All()) {
-        TrapObject* trap = ref.get();
-        if (trap == nullptr || &trap->scene() != &scene() ||
-            !trap->gameObject().activeInHierarchy())
-            continue;
-        trap->Face(target);
+    const auto faces = [this](const TrapObject* trap) {
+        return trap != nullptr && &trap->scene() == &scene() &&
+               trap->gameObject().activeInHierarchy();
+    };
+    // Turning an enemy starts, stops or removes nothing, so a batch can be picked before
+    // any of it turns.
+    const std::vector<engine::Ref<TrapObject>>& all = TrapObject::All();
+    for (size_t i = 0; i < all.size();) {
+        size_t n = 0;
+        for (; i < all.size() && n < batch_.size(); ++i) {
+            if (TrapObject* trap = all[i].get(); faces(trap))
+                batch_[n++] = trap;
+        }
+        FaceTogether(target, n);
+    }
+}
+
+// The turns first, all together: each is one long chain of roots and quotients, and worked
+// out side by side a pair takes little longer than one. Face takes a turn only for the very
+// forward it needs, so nothing rests on the guess being right.
+void ItemChange::FaceTogether(engine::Vector3 target, size_t n) {
+    size_t planned = 0;
+    for (size_t k = 0; k < n; ++k) {
+        whose_[planned] = k;
+        planned += batch_[k]->NextForward(target, forwards_[planned]) ? 1 : 0;
+    }
+    engine::Quaternion::LookRotations(std::span(forwards_.data(), planned),
+                                      std::span(turns_.data(), planned));
+    size_t next = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (next < planned && whose_[next] == k) {
+            const TrapObject::Turn turn{forwards_[next], turns_[next]};
+            ++next;
+            batch_[k]->Face(target, &turn);
+        } else {
+            batch_[k]->Face(target);
+        }
     }
 }
 

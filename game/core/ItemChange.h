@@ -1,13 +1,18 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Template.h"
 
 namespace game {
+
+class TrapObject;
 
 // Dresses the road once the scene has started: a trap enemy on every trash pile, a marker on
 // every good and bad door, and every pedestrian hidden. From then on it keeps every trap
@@ -18,6 +23,8 @@ class ItemChange : public engine::Component {
     static constexpr engine::Vector3 kTrapTurn{0.f, 90.f, 0.f};
     static constexpr engine::Vector3 kDoorOffset{0.f, 0.56f, 0.f};
     static constexpr engine::Vector3 kDoorTurn{0.f, 180.f, 0.f};
+    // Enemies whose turns are worked out together each frame; any past these turn alone.
+    static constexpr size_t kTurnsAhead = 16;
 
     engine::Vector3 MeatOffSet;
     // Overwritten when the dressing runs: the placed enemies always stand at kTrapOffset.
@@ -43,9 +50,17 @@ class ItemChange : public engine::Component {
     void Collect(std::string_view tag);
     void DressDoors(std::string_view tag, const engine::Template& marker);
 
+    // Faces batch_[0, n) toward the point.
+    void FaceTogether(engine::Vector3 target, size_t n);
+
     // The runner's object, found by name and looked up again only when it is gone.
     engine::Ref<engine::SceneObject> player_;
     std::vector<engine::SceneObject*> found_;
+    // Room for a batch of enemies to face and the turns worked out for them ahead.
+    std::array<TrapObject*, kTurnsAhead> batch_;
+    std::array<engine::Vector3, kTurnsAhead> forwards_;
+    std::array<engine::Quaternion, kTurnsAhead> turns_;
+    std::array<size_t, kTurnsAhead> whose_;
 };
 
 }  // namespace game

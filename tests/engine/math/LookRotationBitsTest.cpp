@@ -157,6 +157,16 @@ TEST(Quaternion, LookRotationGivesTheBitsOfThePlainDoubleSteps) {
         {{-5, 1, 0.25f}, {0, 0, -1}},
         {{0.5f, 0.5f, 0.5f}, {0.3f, -1, 0.2f}},
     };
+    // Zero components of either sign, where only the sign of a zero can tell two steps apart.
+    for (const Vector3 base : {Vector3{1, 0, 0}, Vector3{0, 0, 1}, Vector3{0.6f, 0, 0.8f},
+                               Vector3{0, 0.3f, 1}, Vector3{1, 0.3f, 0}, Vector3{0, 1, 0}}) {
+        for (int signs = 0; signs < 8; ++signs) {
+            const Vector3 f{signs & 1 ? -base.x : base.x, signs & 2 ? -base.y : base.y,
+                            signs & 4 ? -base.z : base.z};
+            cases.push_back({f, up});
+            cases.push_back({f, {signs & 4 ? -0.f : 0.f, 1, signs & 1 ? -0.f : 0.f}});
+        }
+    }
     const float odd[] = {0.f, -0.f, 1.f, -1.f, 0.5f, -2.75f, 1e-6f, -1e-30f, 1e30f, 7e-39f, inf,
                          nan};
     uint32_t seed = 2024;
@@ -184,12 +194,25 @@ TEST(Quaternion, LookRotationGivesTheBitsOfThePlainDoubleSteps) {
         cases.push_back({{f.x, 0, f.z}, up});
         cases.push_back({{f.x * 1e-3f, f.y, f.z * 1e-3f}, up});
     }
+    std::vector<Vector3> forwards;
     for (const auto& [forward, hint] : cases) {
         const Quaternion got = Quaternion::LookRotation(forward, hint);
         const Quaternion want = plain::LookRotation(forward, hint);
         EXPECT_TRUE(SameBits(got, want))
             << testing::PrintToString(forward) << " up " << testing::PrintToString(hint)
             << ": " << testing::PrintToString(got) << " vs " << testing::PrintToString(want);
+        forwards.push_back(forward);
+    }
+    // Many at once, with the usual up; an odd count leaves one over at the end.
+    forwards.push_back({0.25f, 0, -1});
+    ASSERT_EQ(forwards.size() % 2, 1u);
+    std::vector<Quaternion> turns(forwards.size());
+    Quaternion::LookRotations(forwards, turns);
+    for (size_t i = 0; i < forwards.size(); ++i) {
+        const Quaternion want = plain::LookRotation(forwards[i], up);
+        EXPECT_TRUE(SameBits(turns[i], want))
+            << "many at once, " << i << ": " << testing::PrintToString(forwards[i]) << ": "
+            << testing::PrintToString(turns[i]) << " vs " << testing::PrintToString(want);
     }
 }
 

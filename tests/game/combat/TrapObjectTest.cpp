@@ -284,22 +284,37 @@ TEST(Trap, FacesThePointAfterAnyChangeToItsPlacementOrItsParents) {
          },
          first},
     };
+    // The second turn alone, with the turn its guessed forward gives worked out ahead (the
+    // guess goes stale when the enemy or its pile moved), and with a turn for another forward.
+    enum Way { kAlone, kGuessedAhead, kOtherForward };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        TrapScene t;
-        t.Build(0);
-        pile = t.trap->gameObject().parent() != nullptr
-                   ? &t.trap->gameObject().parent()->transform()
-                   : nullptr;
-        ASSERT_NE(pile, nullptr);
-        pile->SetEulerAngles({0, 25, 5});
-        t.trap->Face(first);
-        c.apply(t);
-        t.trap->Face(c.second);
-        engine::Transform& e = t.trap->transform();
-        const engine::Quaternion world =
-            engine::Quaternion::LookRotation(c.second - e.position(), Vector3::Up());
-        EXPECT_EQ(e.localRotation(), engine::Inverse(pile->rotation()) * world);
+        for (const Way way : {kAlone, kGuessedAhead, kOtherForward}) {
+            SCOPED_TRACE(testing::Message() << c.change << ", way " << way);
+            TrapScene t;
+            t.Build(0);
+            pile = t.trap->gameObject().parent() != nullptr
+                       ? &t.trap->gameObject().parent()->transform()
+                       : nullptr;
+            ASSERT_NE(pile, nullptr);
+            pile->SetEulerAngles({0, 25, 5});
+            t.trap->Face(first);
+            c.apply(t);
+            Vector3 forward;
+            const bool guessed = t.trap->NextForward(c.second, forward);
+            if (way == kAlone || !guessed) {
+                t.trap->Face(c.second);
+            } else {
+                if (way == kOtherForward)
+                    forward.x += 0.5f;
+                const game::TrapObject::Turn turn{
+                    forward, engine::Quaternion::LookRotation(forward, Vector3::Up())};
+                t.trap->Face(c.second, &turn);
+            }
+            engine::Transform& e = t.trap->transform();
+            const engine::Quaternion world =
+                engine::Quaternion::LookRotation(c.second - e.position(), Vector3::Up());
+            EXPECT_EQ(e.localRotation(), engine::Inverse(pile->rotation()) * world);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/anim/AnimatorControllerBuilder.h"
 #include "game/GameFixture.h"
 #include "game/combat/CombatFixture.h"
@@ -86,6 +88,39 @@ TEST(Dressing, WithoutPilesTheListIsEmptyAndEveryEnemyKeepsFacingTheRunner) {
         d.f.Frame();
         const Vector3 toRunner = engine::Normalize(runnerAt - enemy.transform().position());
         EXPECT_GT(engine::Dot(enemy.transform().forward(), toRunner), 0.9999f);
+    }
+}
+
+// More enemies than are turned in one batch, one standing on another (whose turn moves it
+// after its own was guessed) and one switched off.
+TEST(Dressing, EveryEnemyOfACrowdFacesTheRunnerOneOnAnotherToo) {
+    Dressing d;
+    d.f.Frame();
+    std::vector<engine::SceneObject*> enemies;
+    for (int i = 0; i < static_cast<int>(game::ItemChange::kTurnsAhead) + 3; ++i) {
+        const bool onTheLast = i == 5;
+        engine::SceneObject& enemy = d.f.Make("enemy", onTheLast ? enemies.back() : nullptr);
+        enemy.transform().SetLocalPosition(
+            onTheLast ? Vector3{2, 1, 0}
+                      : Vector3{static_cast<float>(i % 5) * 3 - 6, 0, 10.f + 2.f * i});
+        enemy.AddComponent<game::TrapObject>();
+        enemies.push_back(&enemy);
+    }
+    engine::SceneObject& off = *enemies[7];
+    off.SetActive(false);
+    const Quaternion asPlaced = off.transform().rotation();
+    for (Vector3 runnerAt : {Vector3{0, 0, 0}, Vector3{3, 0, 5}, Vector3{-2, 1, 40}}) {
+        d.f.runner().transform().SetPosition(runnerAt);
+        d.f.Frame();
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            if (enemies[i] == &off)
+                continue;
+            const engine::Transform& e = enemies[i]->transform();
+            EXPECT_GT(engine::Dot(e.forward(), engine::Normalize(runnerAt - e.position())),
+                      0.99999f)
+                << "enemy " << i << " runner at " << runnerAt.x << " " << runnerAt.z;
+        }
+        EXPECT_EQ(off.transform().rotation(), asPlaced);
     }
 }
 
