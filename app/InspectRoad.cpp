@@ -64,8 +64,10 @@ int InspectRoad(const std::string& file, std::FILE* out, std::FILE* err) {
              "\",\"points\":" + std::to_string(path.EvenlyPoints().size()) + "}";
     }
     s += "],\"mesh\":{";
-    const auto* renderer = section.GetComponent<engine::MeshRenderer>();
-    const engine::Mesh* mesh = renderer != nullptr ? renderer->mesh.get() : nullptr;
+    // The section makes its road mesh when it is first drawn; the report asks for it as a draw
+    // would.
+    auto* renderer = section.GetComponent<engine::MeshRenderer>();
+    const engine::Mesh* mesh = renderer != nullptr ? renderer->drawnMesh().get() : nullptr;
     s += "\"vertices\":" + std::to_string(mesh != nullptr ? mesh->vertices.size() : 0);
     s += ",\"indices\":[";
     for (int i = 0; i < 3; ++i) {

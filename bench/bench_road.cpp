@@ -65,7 +65,7 @@ void BM_BuildSection(benchmark::State& state) {
         RoadCreator::GroupPath& section = AddSection(scene, nullptr);
         section.CreateRoad();
         length = section.Length();
-        vertices = section.GetComponent<engine::MeshRenderer>()->mesh->vertices.size();
+        vertices = section.GetComponent<engine::MeshRenderer>()->drawnMesh()->vertices.size();
         scene.Destroy(&section.gameObject());
         scene.FlushDestroyed();
     }
@@ -73,6 +73,22 @@ void BM_BuildSection(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 BENCHMARK(BM_BuildSection)->Unit(benchmark::kMicrosecond);
+
+// The same build as a level's start makes it without a screen: the road's mesh is never drawn,
+// so it is never made.
+void BM_BuildSectionUndrawn(benchmark::State& state) {
+    engine::Scene scene;
+    size_t normals = 0;
+    for (auto _ : state) {
+        RoadCreator::GroupPath& section = AddSection(scene, nullptr);
+        section.CreateRoad();
+        normals = section.Normals().size();
+        scene.Destroy(&section.gameObject());
+        scene.FlushDestroyed();
+    }
+    state.counters["normals"] = static_cast<double>(normals);
+}
+BENCHMARK(BM_BuildSectionUndrawn)->Unit(benchmark::kMicrosecond);
 
 std::vector<float> RandomFractions() {
     engine::Random random(7);
@@ -185,7 +201,7 @@ void BM_CutLanePaint(benchmark::State& state) {
     engine::Scene scene;
     RoadCreator::GroupPath& section = AddSection(scene, nullptr);
     section.CreateRoad();
-    const engine::SharedMesh road = section.GetComponent<engine::MeshRenderer>()->mesh;
+    const engine::SharedMesh road = section.GetComponent<engine::MeshRenderer>()->drawnMesh();
     engine::LaneTextureStyle style;
     style.grain = 0.0f;
     const std::vector<engine::UvRect> rects = engine::PaintedRects(style, 4.f / 256.f);

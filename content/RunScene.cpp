@@ -57,9 +57,10 @@ float PolylineLength(const std::vector<Vector3>& points) {
 }
 
 // Keeps a road's painted lines on its surface. They are cut from the road's mesh, which the
-// section makes when the level starts (and again whenever the road is rebuilt), so they follow
-// the mesh rather than being made with the section. The cut is the dearest part of a level's
-// start and only drawing reads it, so it waits until the lines are first drawn.
+// section makes when the road is first drawn (and again whenever the road is rebuilt), so they
+// follow the mesh rather than being made with the section. The cut is the dearest part of a
+// level's start and only drawing reads it, so it waits until the lines are first drawn, and
+// reads the road as it stands then.
 class LanePaint final : public engine::Component {
   public:
     engine::Ref<engine::MeshRenderer> road;
@@ -73,29 +74,49 @@ class LanePaint final : public engine::Component {
         if (source == nullptr || rects == nullptr)
             return;
         // The road stands as it was when last seen on almost every frame.
-        if (source->mesh == cutFrom_ && (cutFrom_ == nullptr || cutFrom_->version() == version_))
+        if (!Stale(*source))
             return;
         auto* own = GetComponent<engine::MeshRenderer>();
         if (own == nullptr)
             return;
-        cutFrom_ = source->mesh;
-        version_ = cutFrom_ != nullptr ? cutFrom_->version() : 0;
-        if (cutFrom_ == nullptr) {
-            own->MakeMeshWhenDrawn(nullptr);
-            return;
-        }
-        own->MakeMeshWhenDrawn(
-            [from = cutFrom_, cache = cache, rects = rects, tiling = tiling]() -> engine::SharedMesh {
-                // Lifted a little, so the depth test never mistakes the paint for the road
-                // beneath.
-                return cache != nullptr ? cache->paint.Cut(*from, 0, *rects, tiling, {}, 0.02f)
-                                        : engine::CutByUv(*from, 0, *rects, tiling, {}, 0.02f);
-            });
+        cut_ = std::make_shared<Cut>();
+        own->MakeMeshWhenDrawn([cut = cut_, road = road, cache = cache, rects = rects,
+                                tiling = tiling]() -> engine::SharedMesh {
+            cut->made = true;
+            engine::MeshRenderer* surface = road.get();
+            cut->from = surface != nullptr ? surface->drawnMesh() : nullptr;
+            if (cut->from == nullptr)
+                return nullptr;
+            cut->version = cut->from->version();
+            const engine::Mesh& from = *cut->from;
+            // Lifted a little, so the depth test never mistakes the paint for the road
+            // beneath.
+            return cache != nullptr ? cache->paint.Cut(from, 0, *rects, tiling, {}, 0.02f)
+                                    : engine::CutByUv(from, 0, *rects, tiling, {}, 0.02f);
+        });
     }
 
   private:
-    engine::SharedMesh cutFrom_;
-    uint64_t version_ = 0;
+    // The road mesh the lines were last cut from, once they have been.
+    struct Cut {
+        bool made = false;
+        engine::SharedMesh from;
+        uint64_t version = 0;
+    };
+
+    // Until the lines are drawn they have nothing to go stale: the cut to come reads the road
+    // as it will stand then.
+    bool Stale(const engine::MeshRenderer& source) const {
+        if (cut_ == nullptr)
+            return true;
+        if (!cut_->made)
+            return false;
+        if (cut_->from == nullptr)
+            return source.mesh != nullptr || source.ShouldDraw();
+        return source.mesh != cut_->from || cut_->from->version() != cut_->version;
+    }
+
+    std::shared_ptr<Cut> cut_;
 };
 
 engine::Template SectionTemplate(std::shared_ptr<const GameContent> content, size_t index) {

@@ -55,7 +55,7 @@ bool GroupPath::BuildPoints() {
     Build& last = *last_;
     reusedPoints_ = last.valid && last.from == P && last.turnCurvePercent == turnCurvePercent;
     if (reusedPoints_) {
-        evenlySpacedPoints = last.points;
+        evenlySpacedPoints = *last.points;
         tangents = last.tangents;
         normals = std::vector<Vector3>();
         length = last.length;
@@ -93,11 +93,12 @@ bool GroupPath::BuildPoints() {
     last.valid = true;
     last.from = std::move(P);
     last.turnCurvePercent = turnCurvePercent;
-    last.points = evenlySpacedPoints;
+    last.points = std::make_shared<const std::vector<Vector3>>(evenlySpacedPoints);
     last.tangents = tangents;
     last.length = length;
     last.currentDirection = currentDirection;
-    last.mesh.reset();
+    last.normals.clear();
+    last.surface.reset();
     return true;
 }
 
@@ -140,7 +141,7 @@ Quaternion GroupPath::GetDirectionAtTime(float t) {
         return transform().rotation();
     if (std::isnan(t))
         t = 0.0f;
-    // Only the mesh builder fills the normals; until it has run the road's up is the object's.
+    // Only building the road fills the normals; until then the road's up is the object's.
     const bool built = normals.size() == tangents.size();
     Vector3 f;
     Vector3 u = Vector3::Up();

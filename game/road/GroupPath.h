@@ -23,7 +23,8 @@ namespace RoadCreator {
 // One road section: control points of the road's centre line in the object's local space, cut
 // into straight sub-paths joined by curved corners and resampled into one chain of road points
 // 0.5 apart (or a little less). It answers the level's questions about points and rotations at
-// fractions of its length, places the road elements below it and builds the road mesh.
+// fractions of its length, places the road elements below it and builds the road mesh (made
+// when it is first drawn).
 //
 // Control points that repeat the one before add no edge and are passed over; a section whose
 // control points are not all finite, or that has fewer than two distinct ones, is not built.
@@ -69,21 +70,32 @@ class GroupPath : public game::LevelPart {
     // without length and for a distance that is not a number.
     static float FractionOf(float distance, float length);
 
+    // What a road mesh is made from, as it stood when the road was built: a section rebuilt
+    // from other points before its road is drawn still draws the road it had then. The mesh is
+    // made the first time one is asked for; each later one is a copy, so every holder still
+    // gets a mesh of its own.
+    struct Surface {
+        std::shared_ptr<const std::vector<engine::Vector3>> points;
+        float thickness = 0.0f;
+        std::shared_ptr<engine::Mesh> mesh;
+
+        std::shared_ptr<engine::Mesh> HandOver();
+    };
     // A section is built several times as a run starts (generator, level, director), always
-    // from the same points. The last build is kept, and a rebuild from the same points,
-    // corner share and thickness reuses it instead of walking the corners again; the answers
-    // are the same either way. The road mesh a reuse hands over is a copy of the kept one.
+    // from the same points. The last build is kept, and a rebuild from the same points and
+    // corner share reuses it instead of walking the corners again; the answers are the same
+    // either way.
     struct Build {
         bool valid = false;
         std::vector<engine::Vector3> from;
         float turnCurvePercent = 0.0f;
-        std::vector<engine::Vector3> points;
+        std::shared_ptr<const std::vector<engine::Vector3>> points;
         std::vector<engine::Vector3> tangents;
         float length = 0.0f;
         engine::Vector3 currentDirection;
-        std::shared_ptr<engine::Mesh> mesh;
-        float thickness = 0.0f;
+        // Empty until a road is built from these points.
         std::vector<engine::Vector3> normals;
+        std::shared_ptr<Surface> surface;
     };
     // Keeps the last build in `record`, shared with other sections (the copies of one layout's
     // section, level after level), so a section made again starts from what an earlier one
@@ -120,7 +132,10 @@ class GroupPath : public game::LevelPart {
     // The build behind CalculateEvenlySpacedPoints; false when there is nothing to build.
     bool BuildPoints();
     void AddPath(std::unique_ptr<Path> path);
-    std::shared_ptr<engine::Mesh> CreateRoadMesh();
+    // The road's up at each road point, as the mesh is built around it.
+    void CreateNormals();
+    static std::shared_ptr<engine::Mesh> CreateRoadMesh(const std::vector<engine::Vector3>& p,
+                                                        float thickness);
     bool ControlPointsFinite() const;
 
     float turnCurvePercent = 0.2f;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/road/GroupPath.h"
@@ -16,6 +18,27 @@ namespace {
 constexpr std::array<uint32_t, 6> kTopOffsets{0, 8, 1, 1, 8, 9};
 constexpr std::array<uint32_t, 12> kWallOffsets{4, 6, 14, 12, 4, 14, 5, 15, 7, 13, 15, 5};
 constexpr float kHalfWidth = game::LevelPart::kWidth;
+
+// The road's frame at point i: `n` off the surface, `r` across it to the right of travel. The
+// surface stays level sideways, turned only by the way from the previous point to the next.
+struct Frame {
+    Vector3 n;
+    Vector3 r;
+};
+Frame FrameAt(const std::vector<Vector3>& p, size_t i) {
+    const Vector3 Y = Vector3::Up();
+    const size_t N = p.size();
+    Vector3 d;
+    if (i + 1 < N)
+        d += p[i + 1] - p[i];
+    if (i > 0)
+        d += p[i] - p[i - 1];
+    d = engine::Normalize(d);
+    const Vector3 s = engine::Normalize(engine::Cross(d, Y));
+    const Vector3 n = -engine::Normalize(engine::Cross(d, s));
+    return {n, -s};
+}
+
 }  // namespace
 
 void GroupPath::CreateRoad() {
@@ -24,28 +47,41 @@ void GroupPath::CreateRoad() {
         return;
     if (meshHolder.get() == nullptr)
         meshHolder = GetComponent<engine::MeshRenderer>();
-    // Built even without a holder: the normals it leaves behind are the road's up.
-    std::shared_ptr<engine::Mesh> mesh;
     Build& last = *last_;
-    if (reusedPoints_ && last.mesh && last.thickness == thickness) {
-        // Still a mesh of its own, as every build hands over; copying is what is saved.
-        mesh = std::make_shared<engine::Mesh>(*last.mesh);
+    // Worked out even without a holder: the normals are the road's up.
+    if (reusedPoints_ && !last.normals.empty()) {
         normals = last.normals;
     } else {
-        mesh = CreateRoadMesh();
-        last.mesh = mesh;
-        last.thickness = thickness;
+        CreateNormals();
         last.normals = normals;
     }
+    if (last.surface == nullptr || last.surface->thickness != thickness)
+        last.surface = std::make_shared<Surface>(Surface{last.points, thickness, nullptr});
+    // Only drawing reads the mesh, and a run without a screen never draws: it is made when
+    // first drawn.
     if (engine::MeshRenderer* holder = meshHolder.get())
-        holder->mesh = std::move(mesh);
+        holder->MakeMeshWhenDrawn(
+            [surface = last.surface]() -> engine::SharedMesh { return surface->HandOver(); });
 }
 
-std::shared_ptr<engine::Mesh> GroupPath::CreateRoadMesh() {
-    const Vector3 Y = Vector3::Up();
-    const std::vector<Vector3>& p = evenlySpacedPoints;
+std::shared_ptr<engine::Mesh> GroupPath::Surface::HandOver() {
+    if (mesh == nullptr) {
+        mesh = CreateRoadMesh(*points, thickness);
+        return mesh;
+    }
+    return std::make_shared<engine::Mesh>(*mesh);
+}
+
+void GroupPath::CreateNormals() {
+    const size_t N = evenlySpacedPoints.size();
+    normals.clear();
+    normals.reserve(N);
+    for (size_t i = 0; i < N; ++i)
+        normals.push_back(FrameAt(evenlySpacedPoints, i).n);
+}
+
+std::shared_ptr<engine::Mesh> GroupPath::CreateRoadMesh(const std::vector<Vector3>& p, float h) {
     const size_t N = p.size();
-    const float h = thickness;
     if (N == 0)
         return std::make_shared<engine::Mesh>("Mesh1");
 
@@ -55,20 +91,9 @@ std::shared_ptr<engine::Mesh> GroupPath::CreateRoadMesh() {
     std::vector<uint32_t> top(6 * N);
     std::vector<uint32_t> walls(12 * N - 6);
     std::vector<uint32_t> nothing(6);
-    normals.reserve(normals.size() + N);
 
     for (size_t i = 0; i < N; ++i) {
-        Vector3 d;
-        if (i + 1 < N)
-            d += p[i + 1] - p[i];
-        if (i > 0)
-            d += p[i] - p[i - 1];
-        d = engine::Normalize(d);
-        const Vector3 s = engine::Normalize(engine::Cross(d, Y));
-        const Vector3 n = -engine::Normalize(engine::Cross(d, s));
-        normals.push_back(n);
-        const Vector3 r = -s;
-
+        const auto [n, r] = FrameAt(p, i);
         const Vector3 a = p[i] - kHalfWidth * r;
         const Vector3 b = p[i] + kHalfWidth * r;
         const Vector3 aBelow = a - h * n;

@@ -14,6 +14,7 @@
 #include "game/core/Gameplay.h"
 #include "game/core/Tags.h"
 #include "game/player/PlayerController.h"
+#include "game/road/GroupPath.h"
 #include "game/ui/SaveKeys.h"
 #include "support/RunFixture.h"
 
@@ -50,29 +51,41 @@ TEST(RunScene, TheRunnersObjectHearsTheItemsItRunsThrough) {
     EXPECT_EQ(probe.tags, (std::vector<std::string>{"Cash", "Medkit", "Ammo", "GoodDoor"}));
 }
 
-// The road's painted lines are cut from the road's mesh only when they are first drawn (a run
-// without a screen never cuts them), and once cut they stay that cut.
-TEST(RunScene, TheLanePaintIsCutFromTheRoadWhenFirstDrawn) {
+// The road's mesh and its painted lines are made only when they are first drawn (a run without
+// a screen never makes them), whichever is drawn first; once cut the lines stay that cut, and
+// a rebuilt road has them cut again from its new mesh.
+TEST(RunScene, TheRoadAndItsLanePaintAreMadeWhenFirstDrawn) {
     testsupport::RunFixture run({testsupport::StraightLayout(60.f)});
     run.Load();
     run.Frame(3);
     engine::SceneObject* lines = run.engine().scene().FindByName("lane paint");
     ASSERT_NE(lines, nullptr);
     auto* paint = lines->GetComponent<engine::MeshRenderer>();
-    const auto* road = lines->parent()->GetComponent<engine::MeshRenderer>();
+    auto* road = lines->parent()->GetComponent<engine::MeshRenderer>();
     ASSERT_NE(paint, nullptr);
     ASSERT_NE(road, nullptr);
-    ASSERT_NE(road->mesh, nullptr);
+    EXPECT_EQ(road->mesh, nullptr);
+    EXPECT_TRUE(road->ShouldDraw());
     EXPECT_EQ(paint->mesh, nullptr);
     EXPECT_TRUE(paint->ShouldDraw());
 
     const engine::SharedMesh cut = paint->drawnMesh();
     ASSERT_NE(cut, nullptr);
+    ASSERT_NE(road->mesh, nullptr);
+    EXPECT_EQ(road->drawnMesh(), road->mesh);
     EXPECT_EQ(cut->subMeshCount(), 1);
     EXPECT_FALSE(cut->GetTriangles(0).empty());
     EXPECT_LT(cut->vertices.size(), road->mesh->vertices.size() * 4);
     run.Frame();
     EXPECT_EQ(paint->drawnMesh(), cut);
+
+    const engine::SharedMesh before = road->mesh;
+    lines->parent()->GetComponent<RoadCreator::GroupPath>()->CreateRoad();
+    run.Frame();
+    ASSERT_TRUE(paint->ShouldDraw());
+    EXPECT_NE(paint->drawnMesh(), nullptr);
+    EXPECT_NE(road->mesh, before);
+    EXPECT_EQ(paint->drawnMesh()->vertices, cut->vertices);
 }
 
 }  // namespace

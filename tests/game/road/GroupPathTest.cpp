@@ -176,7 +176,8 @@ TEST(GroupPath, SectionsThatCannotBeBuiltAreLeftEmpty) {
         EXPECT_TRUE(s.path->Initialized());
         EXPECT_TRUE(s.path->EvenlyPoints().empty());
         EXPECT_EQ(s.path->Length(), 0.0f);
-        EXPECT_EQ(s.holder->mesh, nullptr);
+        EXPECT_FALSE(s.holder->ShouldDraw());
+        EXPECT_EQ(s.holder->drawnMesh(), nullptr);
         EXPECT_EQ(s.path->GetPointAtTime(0.5f), Vector3{});
         EXPECT_EQ(s.path->OutDirection(), (Vector3{0, 0, 1}));
         EXPECT_TRUE(engine::IsFinite(s.path->EndPoint()));

@@ -22,7 +22,8 @@ class Section {
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
 
-    const engine::Mesh& mesh() const { return *holder->mesh; }
+    // The road's mesh as a draw would ask for it: made on the first ask.
+    const engine::Mesh& mesh() const { return *holder->drawnMesh(); }
 
     engine::Scene scene;
     engine::SceneObject* object = nullptr;

@@ -118,15 +118,16 @@ TEST(RoadMesh, TheSurfaceStaysLevelSidewaysAndTurnsWithTheRoad) {
 TEST(RoadMesh, RebuildingGivesTheSameMeshAndNormals) {
     Section s({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}});
     s.path->Init();
-    const engine::SharedMesh first = s.holder->mesh;
+    const engine::SharedMesh first = s.holder->drawnMesh();
     const std::vector<Vector3> normals = s.path->Normals();
     s.path->CreateRoad();
-    ASSERT_NE(s.holder->mesh, first);
-    EXPECT_EQ(s.holder->mesh->vertices, first->vertices);
-    EXPECT_EQ(s.holder->mesh->normals, first->normals);
-    EXPECT_EQ(s.holder->mesh->uv, first->uv);
+    const engine::SharedMesh again = s.holder->drawnMesh();
+    ASSERT_NE(again, first);
+    EXPECT_EQ(again->vertices, first->vertices);
+    EXPECT_EQ(again->normals, first->normals);
+    EXPECT_EQ(again->uv, first->uv);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(s.holder->mesh->GetTriangles(i), first->GetTriangles(i));
+        EXPECT_EQ(again->GetTriangles(i), first->GetTriangles(i));
     EXPECT_EQ(s.path->Normals(), normals);
 }
 
@@ -139,8 +140,40 @@ TEST(RoadMesh, WithoutAMeshHolderTheRoadStillGetsItsNormals) {
     // A holder added later is found by the next build.
     auto& holder = s.object->AddComponent<engine::MeshRenderer>();
     s.path->CreateRoad();
-    ASSERT_NE(holder.mesh, nullptr);
-    EXPECT_EQ(holder.mesh->vertices.size(), 172u);
+    ASSERT_NE(holder.drawnMesh(), nullptr);
+    EXPECT_EQ(holder.drawnMesh()->vertices.size(), 172u);
+}
+
+// A run without a screen never draws, so the mesh waits for its first draw while the normals
+// are there at once. Drawn later, it is the road as it was built, even after the section (or
+// another one sharing its builds) has been built from other points.
+TEST(RoadMesh, TheMeshIsMadeWhenFirstDrawnFromTheRoadAsBuilt) {
+    const std::vector<Vector3> corner{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    const std::vector<Vector3> bend{{0, 0, 0}, {0, 0, 6}, {-4, 2, 12}, {-4, 2, 20}};
+    Section alone(corner);
+    alone.path->Init();
+
+    auto shared = std::make_shared<RoadCreator::GroupPath::Build>();
+    Section first(corner);
+    first.path->ShareBuilds(shared);
+    first.path->Init();
+    EXPECT_EQ(first.holder->mesh, nullptr);
+    EXPECT_TRUE(first.holder->ShouldDraw());
+    EXPECT_EQ(first.path->Normals(), alone.path->Normals());
+    Section other(bend);
+    other.path->ShareBuilds(shared);
+    other.path->Init();
+    Section moved(corner);
+    moved.path->Init();
+    moved.path->points = bend;
+    moved.path->CalculateEvenlySpacedPoints();
+
+    for (const Section* s : {&first, &moved}) {
+        EXPECT_EQ(s->mesh().vertices, alone.mesh().vertices);
+        EXPECT_EQ(s->mesh().normals, alone.mesh().normals);
+        EXPECT_EQ(s->mesh().GetTriangles(0), alone.mesh().GetTriangles(0));
+    }
+    EXPECT_NE(other.mesh().vertices, alone.mesh().vertices);
 }
 
 TEST(RoadMesh, SectionsSharingTheirBuildsBuildWhatTheyWouldAlone) {

@@ -51,10 +51,10 @@ TEST(RoadSectionBuilder, BuildsTheSectionWithTaggedItemsAtTheirOffsets) {
     EXPECT_EQ(section.Thickness(), 2.0f);
     EXPECT_EQ(section.TurnCurvePercent(), 0.3f);
     EXPECT_EQ(section.speed, 7.0f);
-    const auto* renderer = section.GetComponent<engine::MeshRenderer>();
+    auto* renderer = section.GetComponent<engine::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
-    ASSERT_NE(renderer->mesh, nullptr);
-    EXPECT_EQ(renderer->mesh->name(), "Mesh1");
+    ASSERT_NE(renderer->drawnMesh(), nullptr);
+    EXPECT_EQ(renderer->drawnMesh()->name(), "Mesh1");
     ASSERT_EQ(renderer->materials.size(), 3u);
     EXPECT_NE(renderer->MaterialFor(0), nullptr);
     EXPECT_NE(renderer->MaterialFor(1), nullptr);
@@ -202,7 +202,7 @@ TEST(RoadSectionBuilder, TemplateCopiesAreWholeSections) {
     ASSERT_NE(section, nullptr);
     section->Init();
     EXPECT_TRUE(Near(section->EndPoint(), {10, 0, 60}));
-    EXPECT_NE(copy.GetComponent<engine::MeshRenderer>()->mesh, nullptr);
+    EXPECT_NE(copy.GetComponent<engine::MeshRenderer>()->drawnMesh(), nullptr);
 }
 
 }  // namespace
