@@ -39,7 +39,7 @@ int ElementAnalysis::LayoutIndex() const {
     return wrapped;
 }
 
-Level* ElementAnalysis::GenerateLevel(float /*difficulty*/) {
+Level* ElementAnalysis::GenerateLevel(float /*difficulty*/, engine::Transform* parent) {
     if (groupPaths.empty()) {
         engine::Log::Error("the level generator has no road sections to build from");
         return nullptr;
@@ -62,6 +62,8 @@ Level* ElementAnalysis::GenerateLevel(float /*difficulty*/) {
     if (section != nullptr)
         section->InitEditor();
     level->ValidateLevelPart();
+    if (parent != nullptr)
+        levelObject.transform().SetParent(parent, true);
     level->Init();
     return level;
 }

@@ -7,7 +7,8 @@
 
 namespace engine {
 class KeyValueStore;
-}
+class Transform;
+}  // namespace engine
 
 namespace game {
 
@@ -27,7 +28,9 @@ class ElementAnalysis : public engine::Component {
     int builtLayout = -1;
 
     // Null when there is nothing to build from (no level template with a Level, no sections).
-    Level* GenerateLevel(float difficulty);
+    // With a `parent` the level is moved below it, keeping its place in the world, before it
+    // is initialised: initialised first, it would all be done again after the move.
+    Level* GenerateLevel(float difficulty, engine::Transform* parent = nullptr);
     // The extent of an element along the road: 8 for anything but a group; for a group the
     // largest own distance among the active elements below it (0 when there are none).
     static float GetElementLength(const Element& e);

@@ -42,13 +42,16 @@ void Gameplay::Init() {
     finished_ = true;
 
     Level* built = nullptr;
+    // The level runs below the director; a generated one is put there before it is initialised.
+    bool placed = false;
     if (levelTemplate.valid()) {
         built = scene().Instantiate(levelTemplate).GetComponent<Level>();
     } else {
         engine::Log::Info("Yepp Generate Level");
         const float difficulty = engine().random().Range(0.6f, 1.f);
         if (ElementAnalysis* generator = elementAnalysis.get()) {
-            built = generator->GenerateLevel(difficulty);
+            built = generator->GenerateLevel(difficulty, &transform());
+            placed = true;
         }
     }
     level = built;
@@ -57,8 +60,10 @@ void Gameplay::Init() {
         engine::Log::Error("the run has neither a level template nor a level generator");
         return;
     }
-    built->transform().SetParent(&transform(), true);
-    built->Init();
+    if (!placed) {
+        built->transform().SetParent(&transform(), true);
+        built->Init();
+    }
 
     LevelPart* first = built->CurrentPart();
     if (first == nullptr)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/services/Log.h"
 #include "game/core/Element.h"
 #include "game/core/Gameplay.h"
@@ -80,6 +82,70 @@ TEST(ElementAnalysis, TheSameIndexGivesTheSameRoadWhateverTheDifficulty) {
     for (Level* l : {easy, hard}) {
         EXPECT_GE(l->snakeLength, 3);
         EXPECT_LE(l->snakeLength, 6);
+    }
+}
+
+bool SameBits(engine::Vector3 a, engine::Vector3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(engine::Quaternion a, engine::Quaternion b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Built below a parent, a level is the one built at the root, moved below that parent and
+// initialised again there, down to the last bit of every element's placement.
+TEST(ElementAnalysis, ALevelBuiltBelowAParentIsTheOneMovedThereAndInitialisedAgain) {
+    using RoadCreator::ElementKind;
+    RoadCreator::RoadLayout layout;
+    layout.points = {{0, 0, 0}, {0, 0, 30}, {20, 2, 50}, {20, 2, 80}};
+    layout.elements = {
+        {ElementKind::Cash, 5.f, 1.f, {}, {}},
+        {ElementKind::Group,
+         24.f,
+         -1.f,
+         {},
+         {{ElementKind::Cash, 2.f, 0.5f, {}, {}}, {ElementKind::Trash, 9.f, 0.f, {}, {}}}},
+        {ElementKind::Doors, 60.f, 0.f, RoadCreator::DoorSide::Right, {}}};
+    struct Place {
+        engine::Vector3 at;
+        engine::Quaternion turn;
+    };
+    const Place places[] = {{{}, engine::Quaternion::Identity()},
+                            {{3.5f, -1.f, 20.f}, engine::Quaternion::Euler(5.f, 37.f, 0.f)}};
+    for (const Place& place : places) {
+        testsupport::RunFixture fixture({});
+        engine::Scene& scene = fixture.engine().scene();
+        auto& generator = scene.CreateObject("generator").AddComponent<ElementAnalysis>();
+        generator.groupPaths.push_back(RoadCreator::RoadSectionTemplate("road", layout));
+        Level* levels[2] = {};
+        for (Level*& level : levels) {
+            engine::SceneObject& parent = scene.CreateObject("director");
+            parent.transform().SetPositionAndRotation(place.at, place.turn);
+            if (&level == &levels[0]) {
+                level = generator.GenerateLevel(1.f);
+                level->transform().SetParent(&parent.transform(), true);
+                level->Init();
+            } else {
+                level = generator.GenerateLevel(1.f, &parent.transform());
+            }
+            ASSERT_NE(level, nullptr);
+            EXPECT_EQ(level->transform().parent(), &parent.transform());
+        }
+        const auto moved = levels[0]->gameObject().GetComponentsInChildren<Element>();
+        const auto placed = levels[1]->gameObject().GetComponentsInChildren<Element>();
+        ASSERT_EQ(placed.size(), 5u);
+        ASSERT_EQ(placed.size(), moved.size());
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const engine::Transform& a = moved[i]->transform();
+            const engine::Transform& b = placed[i]->transform();
+            EXPECT_TRUE(SameBits(a.localPosition(), b.localPosition())) << i;
+            EXPECT_TRUE(SameBits(a.localRotation(), b.localRotation())) << i;
+            EXPECT_TRUE(SameBits(a.position(), b.position())) << i;
+            EXPECT_TRUE(SameBits(a.rotation(), b.rotation())) << i;
+        }
+        EXPECT_EQ(levels[1]->Length(), levels[0]->Length());
+        EXPECT_TRUE(SameBits(levels[1]->CurrentPart()->GetPointAtTime(0.4f),
+                             levels[0]->CurrentPart()->GetPointAtTime(0.4f)));
     }
 }
 
