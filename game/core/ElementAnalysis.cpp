@@ -55,7 +55,10 @@ Level* ElementAnalysis::GenerateLevel(float /*difficulty*/, engine::Transform* p
     engine::SceneObject& sectionObject = s.Instantiate(groupPaths[static_cast<size_t>(i)]);
     auto* section = sectionObject.GetComponent<RoadCreator::GroupPath>();
     sectionObject.transform().SetParent(&levelObject.transform(), true);
-    sectionObject.transform().SetAsFirstSibling();
+    // A fresh level holds nothing else, and reordering children has the scene make its whole
+    // running order again.
+    if (levelObject.transform().GetChild(0) != &sectionObject.transform())
+        sectionObject.transform().SetAsFirstSibling();
     if (section != nullptr)
         section->CalculateEvenlySpacedPoints();
     level->snakeLength = engine().random().Range(3, 7);
