@@ -114,6 +114,9 @@ class Road {
         if (z_ > kSpacing * kTriggers)
             z_ = -2.f;
         runner_->transform().SetPosition({0, 0.9f, z_});
+        if (sway_)
+            runner_->transform().SetLocalEulerAngles(
+                {0, 0.5f * static_cast<float>(steps_ % 21) - 5.f, 0});
         for (Transform* guard : guards_)
             guard->LookAt({0, guard->position().y, z_});
         // Each ball is thrown up again every 40 steps, so they never come to rest.
@@ -125,6 +128,8 @@ class Road {
         ++steps_;
         world_.FixedStep(kStep);
     }
+    // The runner turns a little every step, as it leans into a lane change.
+    void Sway() { sway_ = true; }
     long contacts() const { return counter_->contacts; }
     PhysicsWorld& world() { return world_; }
     Scene& scene() { return engine_.scene(); }
@@ -138,6 +143,7 @@ class Road {
     std::vector<Transform*> guards_;
     float z_ = -2.f;
     long steps_ = 0;
+    bool sway_ = false;
 };
 
 // Times the road's steps, counting the allocations and trigger contacts each one makes.
@@ -172,6 +178,15 @@ void BM_StepWithTurningGuards(benchmark::State& state) {
     StepAndReport(state, road);
 }
 BENCHMARK(BM_StepWithTurningGuards)->ArgName("guards")->Arg(0)->Arg(8);
+
+// The road's step with the runner (a kinematic trigger) turning a little every step: its
+// turning speed is worked out only if asked for.
+void BM_StepWithSwayingRunner(benchmark::State& state) {
+    Road road(0, 0);
+    road.Sway();
+    StepAndReport(state, road);
+}
+BENCHMARK(BM_StepWithSwayingRunner);
 
 // The i-th shot of a pool beside the road: every other one dynamic, the rest kinematic.
 SceneObject& MakeShot(Scene& scene, int64_t i) {

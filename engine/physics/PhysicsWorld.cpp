@@ -380,16 +380,26 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
 // turned since the last step and was seen standing at this rotation before: its velocity from
 // the move (Bullet's arithmetic: the difference of the origins times the inverse of the step),
 // the turning speed kept, and both noted as its velocities since the last step.
+// A trigger that turned is given its velocity from the move alone, and its turn is kept for
+// its turning speed to be worked out when asked for (SettleSpin): a trigger is in no solver
+// row, so nothing in the step reads that speed, and the sums (a root, a division and an arc
+// cosine in a row) are the dearest part of the state.
 void SaveKinematicState(btRigidBody& body, float step) {
     PhysicsBody* owner = BodyOf(&body);
     const btTransform& from = body.getInterpolationWorldTransform();
     const btTransform& to = body.getWorldTransform();
-    if (owner == nullptr || step == 0.f || body.getMotionState() != nullptr ||
-        !SameBasis(from.getBasis(), to.getBasis())) {
+    if (owner != nullptr)
+        owner->spinPending = false;
+    if (owner == nullptr || step == 0.f || body.getMotionState() != nullptr) {
         body.saveKinematicState(step);
         return;
     }
-    if (owner->stillStep != step || !SameBasis(owner->stillBasis, to.getBasis())) {
+    const bool turned = !SameBasis(from.getBasis(), to.getBasis());
+    if (turned && !owner->trigger) {
+        body.saveKinematicState(step);
+        return;
+    }
+    if (!turned && (owner->stillStep != step || !SameBasis(owner->stillBasis, to.getBasis()))) {
         body.saveKinematicState(step);
         owner->stillBasis = to.getBasis();
         owner->stillStep = step;
@@ -401,9 +411,16 @@ void SaveKinematicState(btRigidBody& body, float step) {
                            (to.getOrigin().y() - from.getOrigin().y()) * inverse,
                            (to.getOrigin().z() - from.getOrigin().z()) * inverse);
     body.setLinearVelocity(linear);
-    body.setAngularVelocity(owner->stillTurn);
     body.setInterpolationLinearVelocity(linear);
-    body.setInterpolationAngularVelocity(owner->stillTurn);
+    if (turned) {
+        owner->spinFrom = from.getBasis();
+        owner->spinTo = to.getBasis();
+        owner->spinStep = step;
+        owner->spinPending = true;
+    } else {
+        body.setAngularVelocity(owner->stillTurn);
+        body.setInterpolationAngularVelocity(owner->stillTurn);
+    }
     body.setInterpolationWorldTransform(to);
 }
 }  // namespace
@@ -1029,6 +1046,7 @@ void PhysicsWorld::Park(Collider& collider) {
     }
     if (btRigidBody* rigid = body->rigid) {
         // Out of Bullet's steps: neither moved, nor boxed, nor put to sleep.
+        body->spinPending = false;
         rigid->forceActivationState(DISABLE_SIMULATION);
         rigid->setLinearVelocity(btVector3(0, 0, 0));
         rigid->setAngularVelocity(btVector3(0, 0, 0));

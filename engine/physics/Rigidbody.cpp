@@ -104,7 +104,10 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return driver_ != nullptr ? FromBt(driver_->rigid->getAngularVelocity()) : angularVelocity_;
+    if (driver_ == nullptr)
+        return angularVelocity_;
+    detail::SettleSpin(*driver_);
+    return FromBt(driver_->rigid->getAngularVelocity());
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 angularVelocity) {

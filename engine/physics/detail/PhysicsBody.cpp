@@ -115,6 +115,25 @@ bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b) {
     return btGjkEpaSolver2::Penetration(sa, ta, sb, tb, guess, result);
 }
 
+void SettleSpin(PhysicsBody& body) {
+    if (!body.spinPending)
+        return;
+    body.spinPending = false;
+    btRigidBody& rigid = *body.rigid;
+    // The speed depends on the two rotations and the step alone; all else is put back.
+    const btTransform world = rigid.getWorldTransform();
+    const btTransform interpolation = rigid.getInterpolationWorldTransform();
+    const btVector3 linear = rigid.getLinearVelocity();
+    const btVector3 interpolationLinear = rigid.getInterpolationLinearVelocity();
+    rigid.setInterpolationWorldTransform(btTransform(body.spinFrom, world.getOrigin()));
+    rigid.setWorldTransform(btTransform(body.spinTo, world.getOrigin()));
+    rigid.saveKinematicState(body.spinStep);
+    rigid.setWorldTransform(world);
+    rigid.setInterpolationWorldTransform(interpolation);
+    rigid.setLinearVelocity(linear);
+    rigid.setInterpolationLinearVelocity(interpolationLinear);
+}
+
 btTransform BodyTransform(const Pose& pose, Vector3 center) {
     const Vector3 origin = pose.position + pose.rotation * Scale(pose.scale, center);
     // A turn whose length is one to the last bit is its own normal form (the root of one is

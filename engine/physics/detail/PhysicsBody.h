@@ -159,7 +159,16 @@ struct PhysicsBody {
     btMatrix3x3 stillBasis;
     float stillStep = 0.f;
     btVector3 stillTurn;
+    // A kinematic trigger's turn in its last step, whose turning speed is left to SettleSpin.
+    bool spinPending = false;
+    float spinStep = 0.f;
+    btMatrix3x3 spinFrom;
+    btMatrix3x3 spinTo;
 };
+
+// Gives a kinematic trigger the turning speed its last step left to be worked out, by
+// Bullet's own sums on that step's two rotations.
+void SettleSpin(PhysicsBody& body);
 
 inline PhysicsBody* BodyOf(const btCollisionObject* object) {
     return object != nullptr ? static_cast<PhysicsBody*>(object->getUserPointer()) : nullptr;

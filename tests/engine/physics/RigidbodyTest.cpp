@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -138,18 +140,37 @@ TEST_F(Rigidbodies, KinematicBodiesMoveAndTurnAtTheRatesOfTheirLastStep) {
         {"moves and turns back", {0, 0, 0.2f}, -10.f, 0.2f / kStep, -turned},
         {"still where it began to turn", {}, 0.f, 0.f, 0.f},
     };
+    // A trigger's turning speed is worked out only when asked for: its twin, a trigger making
+    // the same moves in the same place, must tell the same speeds to the bit, whenever asked.
     Rigidbody& rb = Ball();
-    rb.SetKinematic(true);
-    Transform& t = rb.transform();
-    t.SetLocalEulerAngles({0, 30, 0});
+    Rigidbody& twin = Ball("twin");
+    twin.GetComponent<SphereCollider>()->SetTrigger(true);
+    for (Rigidbody* body : {&rb, &twin}) {
+        body->SetKinematic(true);
+        body->transform().SetLocalEulerAngles({0, 30, 0});
+    }
     Steps(1);
+    const auto bits = [](Vector3 v) {
+        return std::vector<uint32_t>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                     std::bit_cast<uint32_t>(v.z)};
+    };
+    int asked = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        t.SetPosition(t.position() + s.move);
-        t.SetLocalEulerAngles(t.localEulerAngles() + Vector3{0, s.turn, 0});
+        for (Rigidbody* body : {&rb, &twin}) {
+            Transform& t = body->transform();
+            t.SetPosition(t.position() + s.move);
+            t.SetLocalEulerAngles(t.localEulerAngles() + Vector3{0, s.turn, 0});
+        }
         Steps(1);
         EXPECT_NEAR(Length(rb.velocity()), s.speed, 1e-3f * s.speed + 1e-4f);
         EXPECT_NEAR(rb.angularVelocity().y, s.turnRate, 2e-3f * std::fabs(s.turnRate) + 0.05f);
+        EXPECT_EQ(bits(twin.velocity()), bits(rb.velocity()));
+        // Asked for every other step, and twice in a row now and then.
+        if (++asked % 2 == 0) {
+            EXPECT_EQ(bits(twin.angularVelocity()), bits(rb.angularVelocity()));
+            EXPECT_EQ(bits(twin.angularVelocity()), bits(rb.angularVelocity()));
+        }
     }
 }
 
