@@ -62,8 +62,17 @@ Level* ElementAnalysis::GenerateLevel(float /*difficulty*/, engine::Transform* p
     if (section != nullptr)
         section->CalculateEvenlySpacedPoints();
     level->snakeLength = engine().random().Range(3, 7);
-    if (section != nullptr)
-        section->InitEditor();
+    // The level's Init below builds the section and places its elements, so only InitEditor's
+    // mark is needed here: built and placed here too, they would all be built and placed
+    // again. A section the level will pass over (switched off) is built here as ever.
+    if (section != nullptr) {
+        const bool levelInits = sectionObject.activeInHierarchy() &&
+                                (parent == nullptr || parent->gameObject().activeInHierarchy());
+        if (levelInits)
+            section->MarkInitialized();
+        else
+            section->InitEditor();
+    }
     level->ValidateLevelPart();
     if (parent != nullptr)
         levelObject.transform().SetParent(parent, true);

@@ -44,9 +44,15 @@ class GroupPath : public game::LevelPart {
     bool IsAirLine() const override { return false; }
 
     void CalculateEvenlySpacedPoints();
-    // The level generator's build: as Init, but marked initialised before the elements are
-    // placed, and without initialising them afterwards.
+    // A build for the level tools (and the level generator's, of a section its level passes
+    // over): as Init, but marked initialised before the elements are placed, and without
+    // initialising them afterwards.
     void InitEditor();
+    // For a section whose Init follows with nothing in between that reads the road or the
+    // elements (the level generator's, which its level's Init builds): InitEditor's mark
+    // alone. Init then builds the road and places every element once, leaving what
+    // InitEditor followed by Init leaves.
+    void MarkInitialized() { initialized = true; }
     void RefreshElements();
     void CreateRoad();
     bool Initialized() const { return initialized; }

@@ -92,9 +92,10 @@ bool SameBits(engine::Quaternion a, engine::Quaternion b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Built below a parent, a level is the one built at the root, moved below that parent and
-// initialised again there, down to the last bit of every element's placement.
-TEST(ElementAnalysis, ALevelBuiltBelowAParentIsTheOneMovedThereAndInitialisedAgain) {
+// However a level comes below its parent, it is the level a section built at the root, laid
+// out, initialised, moved below the parent and initialised again makes, down to the last bit of
+// every element's placement and to what each element remembers of it.
+TEST(ElementAnalysis, ALevelIsTheSameHoweverItIsBroughtBelowItsParent) {
     using RoadCreator::ElementKind;
     RoadCreator::RoadLayout layout;
     layout.points = {{0, 0, 0}, {0, 0, 30}, {20, 2, 50}, {20, 2, 80}};
@@ -112,40 +113,66 @@ TEST(ElementAnalysis, ALevelBuiltBelowAParentIsTheOneMovedThereAndInitialisedAga
     };
     const Place places[] = {{{}, engine::Quaternion::Identity()},
                             {{3.5f, -1.f, 20.f}, engine::Quaternion::Euler(5.f, 37.f, 0.f)}};
+    enum class Way { StepByStep, GeneratedThenMoved, GeneratedBelow };
     for (const Place& place : places) {
         testsupport::RunFixture fixture({});
         engine::Scene& scene = fixture.engine().scene();
         auto& generator = scene.CreateObject("generator").AddComponent<ElementAnalysis>();
         generator.groupPaths.push_back(RoadCreator::RoadSectionTemplate("road", layout));
-        Level* levels[2] = {};
-        for (Level*& level : levels) {
+        std::vector<std::vector<Element*>> elements;
+        std::vector<Level*> levels;
+        for (Way way : {Way::StepByStep, Way::GeneratedThenMoved, Way::GeneratedBelow}) {
             engine::SceneObject& parent = scene.CreateObject("director");
             parent.transform().SetPositionAndRotation(place.at, place.turn);
-            if (&level == &levels[0]) {
-                level = generator.GenerateLevel(1.f);
-                level->transform().SetParent(&parent.transform(), true);
+            Level* level = nullptr;
+            if (way == Way::StepByStep) {
+                engine::SceneObject& root = scene.CreateObject("level");
+                level = &root.AddComponent<Level>();
+                engine::SceneObject& road = scene.Instantiate(generator.groupPaths[0]);
+                road.transform().SetParent(&root.transform(), true);
+                auto* section = road.GetComponent<RoadCreator::GroupPath>();
+                section->CalculateEvenlySpacedPoints();
+                section->InitEditor();
+                level->ValidateLevelPart();
                 level->Init();
             } else {
-                level = generator.GenerateLevel(1.f, &parent.transform());
+                level = generator.GenerateLevel(
+                    1.f, way == Way::GeneratedBelow ? &parent.transform() : nullptr);
+                ASSERT_NE(level, nullptr);
             }
-            ASSERT_NE(level, nullptr);
+            if (way != Way::GeneratedBelow) {
+                level->transform().SetParent(&parent.transform(), true);
+                level->Init();
+            }
             EXPECT_EQ(level->transform().parent(), &parent.transform());
+            levels.push_back(level);
+            elements.push_back(level->gameObject().GetComponentsInChildren<Element>());
         }
-        const auto moved = levels[0]->gameObject().GetComponentsInChildren<Element>();
-        const auto placed = levels[1]->gameObject().GetComponentsInChildren<Element>();
-        ASSERT_EQ(placed.size(), 5u);
-        ASSERT_EQ(placed.size(), moved.size());
-        for (size_t i = 0; i < placed.size(); ++i) {
-            const engine::Transform& a = moved[i]->transform();
-            const engine::Transform& b = placed[i]->transform();
-            EXPECT_TRUE(SameBits(a.localPosition(), b.localPosition())) << i;
-            EXPECT_TRUE(SameBits(a.localRotation(), b.localRotation())) << i;
-            EXPECT_TRUE(SameBits(a.position(), b.position())) << i;
-            EXPECT_TRUE(SameBits(a.rotation(), b.rotation())) << i;
+        ASSERT_EQ(elements[0].size(), 5u);
+        for (size_t w = 1; w < elements.size(); ++w) {
+            ASSERT_EQ(elements[w].size(), elements[0].size()) << w;
+            for (size_t i = 0; i < elements[0].size(); ++i) {
+                const engine::Transform& a = elements[0][i]->transform();
+                const engine::Transform& b = elements[w][i]->transform();
+                EXPECT_TRUE(SameBits(a.localPosition(), b.localPosition())) << w << " " << i;
+                EXPECT_TRUE(SameBits(a.localRotation(), b.localRotation())) << w << " " << i;
+                EXPECT_TRUE(SameBits(a.position(), b.position())) << w << " " << i;
+                EXPECT_TRUE(SameBits(a.rotation(), b.rotation())) << w << " " << i;
+            }
+            EXPECT_EQ(levels[w]->Length(), levels[0]->Length()) << w;
+            EXPECT_TRUE(SameBits(levels[w]->CurrentPart()->GetPointAtTime(0.4f),
+                                 levels[0]->CurrentPart()->GetPointAtTime(0.4f)))
+                << w;
         }
-        EXPECT_EQ(levels[1]->Length(), levels[0]->Length());
-        EXPECT_TRUE(SameBits(levels[1]->CurrentPart()->GetPointAtTime(0.4f),
-                             levels[0]->CurrentPart()->GetPointAtTime(0.4f)));
+        // An element placed already stays where it is put when asked to place itself again.
+        for (size_t w = 0; w < elements.size(); ++w) {
+            for (size_t i = 0; i < elements[w].size(); ++i) {
+                Element& e = *elements[w][i];
+                e.transform().SetPosition({1000.f, 0.f, 0.f});
+                e.UpdatePosition();
+                EXPECT_NEAR(e.transform().position().x, 1000.f, 0.01f) << w << " " << i;
+            }
+        }
     }
 }
 
