@@ -81,8 +81,12 @@ class LanePaint final : public engine::Component {
             return;
         cut_ = std::make_shared<Cut>();
         own->MakeMeshWhenDrawn([cut = cut_, road = road, cache = cache, rects = rects,
-                                tiling = tiling]() -> engine::SharedMesh {
+                                tiling = tiling,
+                                watch = engine::Ref<LanePaint>(this)]() -> engine::SharedMesh {
             cut->made = true;
+            // Cut: from now on the road is watched again.
+            if (LanePaint* paint = watch.get())
+                paint->SetEnabled(true);
             engine::MeshRenderer* surface = road.get();
             cut->from = surface != nullptr ? surface->drawnMesh() : nullptr;
             if (cut->from == nullptr)
@@ -94,6 +98,9 @@ class LanePaint final : public engine::Component {
             return cache != nullptr ? cache->paint.Cut(from, 0, *rects, tiling, {}, 0.02f)
                                     : engine::CutByUv(from, 0, *rects, tiling, {}, 0.02f);
         });
+        // Until the lines are cut there is nothing to watch (the cut reads the road as it
+        // stands then), so this sleeps; a run without a screen never wakes it.
+        SetEnabled(false);
     }
 
   private:
