@@ -376,13 +376,8 @@ void AutoplayBot::Look(Seen& s, const engine::SceneObject& o) {
     // Before `at` is read: adding counts as a move at the time, not after it.
     if (!underItems && t.parent() != nullptr)
         enemiesAbove_.Add(*t.parent());
-    s = {&t,
-         o.sceneNumber(),
-         o.scene().treeVersion(),
-         engine::Transform::lastChangeStamp(),
-         underItems,
-         t.localPosition(),
-         t.position()};
+    s = {&t,           o.handle(), o.sceneNumber(), engine::Transform::lastChangeStamp(),
+         rebuilds_,    underItems, t.position()};
 }
 
 const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies() {
@@ -398,11 +393,10 @@ const std::vector<engine::Vector3>& AutoplayBot::LiveEnemies() {
         const engine::SceneObject& o = trap->gameObject();
         const engine::Transform& t = o.transform();
         Seen& s = seen_[e];
-        // The same transform of the same scene load with no object made or freed since is the
-        // same enemy.
-        if (!(s.transform == &t && s.tree == o.scene().treeVersion() &&
-              s.number == o.sceneNumber() && SameBits(s.local, t.localPosition()) &&
-              (s.underItems ? s.at >= aboveQuietFrom_
+        // A handle is never given twice within a scene load.
+        if (!(s.transform == &t && s.id == o.handle() && s.number == o.sceneNumber() &&
+              t.positionStamp() <= s.at &&
+              (s.underItems ? s.rebuilt == rebuilds_ && s.at >= aboveQuietFrom_
                             : enemiesAbove_.movedAt() <= s.at || !AboveChangedSince(t, s.at)))) {
             Look(s, o);
         }
@@ -532,6 +526,7 @@ void AutoplayBot::Gather() {
 }
 
 void AutoplayBot::Rebuild() {
+    ++rebuilds_;
     items_.clear();
     own_.clear();
     above_.clear();

@@ -198,16 +198,18 @@ class AutoplayBot final : public engine::InputSource {
     // Scratch for gathering, one list per kind.
     std::array<std::vector<engine::SceneObject*>, 7> tagged_;
     // A trap enemy's world position as last read, by its place in TrapObject::All(): good
-    // while it is the same transform of the same scene load, the tree has not changed, its own
-    // local position is the same and no ancestor changed since `at` (for one under an item's
-    // ancestor: none in above_ did). Its turn toward the runner every frame does not move it.
+    // while it is the same object (its transform, handle and scene load), neither its local
+    // position nor its parent changed since `at`, and no ancestor did (for one under an item's
+    // ancestor: none in above_ did, above_ being the one it was found in). Its turn toward the
+    // runner every frame does not move it, and nor does a shot or a spark made or freed
+    // elsewhere in the tree.
     struct Seen {
         const engine::Transform* transform = nullptr;
+        engine::HandleId id;
         uint32_t number = 0;
-        uint64_t tree = 0;
         uint64_t at = 0;
+        uint64_t rebuilt = 0;
         bool underItems = false;
-        engine::Vector3 local;
         engine::Vector3 world;
     };
     std::vector<Seen> seen_;
@@ -227,6 +229,8 @@ class AutoplayBot final : public engine::InputSource {
     // TargetAhead in the same frame; its storage kept from frame to frame.
     std::vector<engine::Vector3> enemies_;
     uint64_t treeVersion_ = UINT64_MAX;
+    // How many times items_ and above_ were made.
+    uint64_t rebuilds_ = 0;
 };
 
 }  // namespace app

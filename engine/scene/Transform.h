@@ -58,6 +58,9 @@ class Transform {
     // still objects without reading their placements.
     uint64_t changeStamp() const { return stamp_; }
     static uint64_t lastChangeStamp() { return lastStamp_; }
+    // The stamp of the last change of the local position or of the parent: all this transform
+    // adds to its world position (its own turn and scale move only its children).
+    uint64_t positionStamp() const { return positionStamp_; }
     // True if this transform's or an ancestor's placement changed after counter value `c`.
     bool ChangedSince(uint64_t c) const { return ChangedSince(c, stamp_); }
 

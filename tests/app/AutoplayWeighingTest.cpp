@@ -164,6 +164,13 @@ TEST_F(AutoplayWeighing, FiresAtAnEnemyTheFrameItComesInRange) {
              engine::Transform& above = *e.parent()->parent();
              above.SetPosition(above.position() + (at - e.position()));
          }},
+        // Its local position stays: only the new parent brings it there.
+        {"put under another object",
+         [this](engine::Transform& e, Vector3 at) {
+             SceneObject& there = f.engine().scene().CreateObject("there");
+             there.transform().SetPosition(at - e.localPosition());
+             e.SetParent(&there.transform(), false);
+         }},
     };
     for (game::TrapObject* trap : traps) {
         SCOPED_TRACE(inPile(*trap) ? "in a pile" : "elsewhere");
