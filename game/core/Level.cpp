@@ -63,9 +63,27 @@ void Level::Init() {
     iPath = 0;
     RefreshEnvironment();
     for (size_t i = 0; i < levelParts.size(); ++i) {
-        if (LevelPart* part = levelParts[i].get())
-            part->SetActiveEnvironment(i < 2);
+        LevelPart* part = levelParts[i].get();
+        if (part == nullptr)
+            continue;
+        // Showing scenery that is all shown changes nothing, and the kept list tells that
+        // without a walk over the part's whole tree.
+        if (i < 2 && SceneryShownBelow(*part))
+            continue;
+        part->SetActiveEnvironment(i < 2);
     }
+}
+
+bool Level::SceneryShownBelow(const LevelPart& part) {
+    GatherBelow();
+    // The list holds the scenery of every part, shown or not, and leaves out what is destroyed
+    // as the walk does.
+    for (const EnvironmentPart* scenery : sceneryBelow_) {
+        const engine::SceneObject& object = scenery->gameObject();
+        if (!object.activeSelf() && object.transform().IsChildOf(part.transform()))
+            return false;
+    }
+    return true;
 }
 
 void Level::DoFrame(engine::Transform* runner) {

@@ -69,6 +69,8 @@ class Level final : public engine::Component {
     // lists while the scene's tree stays as it was. Inactive ones are kept too and filtered
     // where a list leaves them out.
     void GatherBelow();
+    // Whether every scenery object below `part` is switched on already.
+    bool SceneryShownBelow(const LevelPart& part);
 
     float length = 0.0f;
     std::vector<LevelPart*> partsBelow_;

@@ -182,6 +182,22 @@ TEST_F(LevelTest, SceneryShowsAroundTheCurrentPartOnly) {
     EXPECT_EQ(SceneryShown(), (std::vector<bool>{false, false, true}));
 }
 
+// A start shows the first two parts' scenery, however deep below a part it was switched off,
+// and leaves what is shown already as it is.
+TEST_F(LevelTest, AStartShowsTheFirstPartsSceneryWhereverItWasSwitchedOff) {
+    AddStraightParts(3);
+    Start();
+    SceneObject& nested = scene().CreateObject("nested scenery", sceneries[0]);
+    nested.AddComponent<EnvironmentPart>();
+    nested.SetActive(false);
+    sceneries[1]->SetActive(false);
+    level->Init();
+    EXPECT_EQ(SceneryShown(), (std::vector<bool>{true, true, false}));
+    EXPECT_TRUE(nested.activeSelf());
+    level->Init();
+    EXPECT_EQ(SceneryShown(), (std::vector<bool>{true, true, false}));
+}
+
 TEST(LevelFog, EasesTowardTheNearPairOnEnteringTheSecondToLastPart) {
     struct Case {
         int parts;
