@@ -75,7 +75,7 @@ Level* ElementAnalysis::GenerateLevel(float /*difficulty*/, engine::Transform* p
     }
     level->ValidateLevelPart();
     if (parent != nullptr)
-        levelObject.transform().SetParent(parent, true);
+        level->MoveBelow(parent);
     level->Init();
     return level;
 }

@@ -50,6 +50,17 @@ void Level::CollectParts() {
     }
 }
 
+bool Level::MoveBelow(engine::Transform* parent) {
+    engine::Scene& s = scene();
+    const bool kept = belowVersion_ != 0 && belowVersion_ == s.treeVersion();
+    const bool moved = transform().SetParent(parent, true);
+    // The move is one change to the scene's tree; if the activation hooks it runs change
+    // anything more, the lists are gathered again.
+    if (kept && s.treeVersion() == belowVersion_ + 1)
+        belowVersion_ = s.treeVersion();
+    return moved;
+}
+
 void Level::Init() {
     totalPartTravelDistance = 0.0f;
     length = 0.0f;

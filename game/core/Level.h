@@ -44,6 +44,10 @@ class Level final : public engine::Component {
     float GlobalTravelDistance() const { return totalPartTravelDistance + travelDistance; }
 
     void Init();
+    // Moves the level below `parent`, keeping its place in the world, as Transform::SetParent
+    // does. What the level keeps of its own tree still holds after the move, which leaves that
+    // tree as it was.
+    bool MoveBelow(engine::Transform* parent);
     // Travels on and places `runner` on the road; with a null runner it travels without
     // moving anybody.
     void DoFrame(engine::Transform* runner);

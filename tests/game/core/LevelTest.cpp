@@ -361,6 +361,34 @@ TEST_F(LevelTest, EachStartListsThePartsAndSceneryAsTheyStandThen) {
     EXPECT_FLOAT_EQ(level->Length(), 31.5f);
 }
 
+// Moved below a parent between its lay-out and its start, a level still starts on its parts as
+// they stand and where it stood: what was added before the move counts, and below a
+// switched-off parent none does.
+TEST(LevelMove, AMovedLevelStartsOnItsPartsAsTheyStand) {
+    struct Case {
+        bool addBeforeMove;
+        bool parentActive;
+        size_t parts;
+    };
+    for (const Case c : {Case{false, true, 2}, Case{true, true, 3}, Case{false, false, 0}}) {
+        LevelRig rig;
+        rig.AddStraightParts(2);
+        rig.level->ValidateLevelPart();
+        if (c.addBeforeMove)
+            rig.AddPart({{0, 0, 0}, {0, 0, 10}});
+        SceneObject& director = rig.scene().CreateObject("director");
+        director.transform().SetPosition({0, 0, 5});
+        director.SetActive(c.parentActive);
+        EXPECT_TRUE(rig.level->MoveBelow(&director.transform()));
+        EXPECT_EQ(rig.root->parent(), &director);
+        rig.level->Init();
+        EXPECT_EQ(rig.level->levelParts.size(), c.parts) << c.parts;
+        if (c.parts > 0) {
+            EXPECT_TRUE(Near(rig.level->CurrentPart()->GetPointAtTime(0.f), {0, 0, 0}));
+        }
+    }
+}
+
 TEST(EnvironmentPart, AThemePastTheListShowsNothing) {
     engine::Scene scene;
     SceneObject& o = scene.CreateObject("scenery");
