@@ -146,6 +146,8 @@ void LookupIndex::Retagged(SceneObject& object) {
         it = tags_.end() - 1;
     }
     object.tagList_ = static_cast<uint32_t>(it - tags_.begin()) + 1;
+    // Retagged on its way out: it joins a list after its marking told of none.
+    dropTags_ = dropTags_ || object.destroyed();
     Join(object);
 }
 
@@ -214,10 +216,16 @@ void LookupIndex::Moved(SceneObject& top) {
 }
 
 void LookupIndex::DropDestroyed() {
-    for (TagList& list : tags_)
-        std::erase_if(list.members, [](const SceneObject* o) { return o->destroyed(); });
-    for (TypeList& list : types_)
-        std::erase_if(list.members, [](const Component* c) { return c->destroyed(); });
+    if (dropTags_) {
+        for (TagList& list : tags_)
+            std::erase_if(list.members, [](const SceneObject* o) { return o->destroyed(); });
+    }
+    for (uint64_t mask = dropTypes_; mask != 0; mask &= mask - 1) {
+        auto& members = types_[static_cast<size_t>(std::countr_zero(mask))].members;
+        std::erase_if(members, [](const Component* c) { return c->destroyed(); });
+    }
+    dropTypes_ = 0;
+    dropTags_ = false;
 }
 
 }  // namespace engine::detail

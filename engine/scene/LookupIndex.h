@@ -45,6 +45,12 @@ class LookupIndex {
     void Attached(Component& component);
     // `top` and its subtree have a new place in the tree.
     void Moved(SceneObject& top);
+    // Members were marked destroyed: of the type lists in `types`, and of tag lists if
+    // `tagged`. Only those lists are swept at the drop.
+    void Marked(uint64_t types, bool tagged) {
+        dropTypes_ |= types;
+        dropTags_ = dropTags_ || tagged;
+    }
     void DropDestroyed();
 
     // Whether a walk reaches `o`: neither it nor an ancestor is destroyed nor, unless inactive
@@ -89,6 +95,10 @@ class LookupIndex {
     // one look-up here instead of a cast per indexed type.
     std::unordered_map<const std::type_info*, uint64_t> masks_;
     std::vector<bool> movingTags_;
+    // The lists that may hold a destroyed member: a shot or an effect going mid-level then
+    // sweeps the one or two lists it was in, not every list of the scene.
+    uint64_t dropTypes_ = 0;
+    bool dropTags_ = false;
 };
 
 }  // namespace detail

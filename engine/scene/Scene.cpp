@@ -226,6 +226,7 @@ void Scene::Destroy(Component* component) {
 
 void Scene::MarkDestroyed(Component& c) {
     c.destroyed_ = true;
+    index_.Marked(c.typeMask_, false);
     ++treeVersion_;
     WalkScope walk(*this);
     Silence(c);
@@ -288,15 +289,21 @@ void Scene::DropStatic(detail::StaticSlot& slot) {
 void Scene::MarkDestroyed(SceneObject& object) {
     // Silence the whole subtree before any hook runs, so no hook can reach a part of it.
     struct Mark {
-        static void Go(SceneObject& o) {
+        static void Go(SceneObject& o, uint64_t& types, bool& tagged) {
             o.destroyed_ = true;
-            for (auto& c : o.components_)
+            tagged = tagged || o.tagList_ != 0;
+            for (auto& c : o.components_) {
                 c->destroyed_ = true;
+                types |= c->typeMask_;
+            }
             for (Transform* child : o.transform_.children_)
-                Go(child->gameObject());
+                Go(child->gameObject(), types, tagged);
         }
     };
-    Mark::Go(object);
+    uint64_t types = 0;
+    bool tagged = false;
+    Mark::Go(object, types, tagged);
+    index_.Marked(types, tagged);
     ++treeVersion_;
     struct Notify {
         static void Go(Scene& scene, SceneObject& o) {

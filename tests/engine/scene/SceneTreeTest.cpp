@@ -131,6 +131,13 @@ TEST_F(SceneTree, IndexedLookupsMatchAWalkThroughEveryChange) {
         {"subtree destroyed", [&] { scene.Destroy(made); }},
         {"component destroyed", [&] { scene.Destroy(deep->GetComponent<Marker>()); }},
         {"flushed", [&] { scene.FlushDestroyed(); }},
+        {"tagged on its way out, then flushed",
+         [&] {
+             SceneObject& late = scene.CreateObject("late");
+             scene.Destroy(&late);
+             late.SetTag("A");
+             scene.FlushDestroyed();
+         }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
