@@ -158,18 +158,26 @@ TEST_F(KeyValueStoreTest, BothTypesRoundTripExactlyInMemoryOnDiskAndAcrossReopen
     EXPECT_TRUE(log_->Lines().empty()) << log_->Lines()[0].text;
 }
 
-int PageSize(const fs::path& file) {
+// The first column of `sql`'s first row, read over a fresh read-only connection as another
+// process would read it: `noRow` without a row, -1 when the file cannot be read at all.
+int32_t QueryInt(const fs::path& file, const char* sql, const char* key, int32_t noRow) {
     sqlite3* db = nullptr;
-    int size = -1;
+    int32_t v = -1;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            size = sqlite3_column_int(stmt, 0);
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+            if (key != nullptr)
+                sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            v = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : noRow;
+        }
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
-    return size;
+    return v;
+}
+
+int PageSize(const fs::path& file) {
+    return QueryInt(file, "PRAGMA page_size", nullptr, -1);
 }
 
 // New stores use small pages; one made earlier with the default size is read, written and
@@ -291,19 +299,7 @@ TEST_F(KeyValueStoreTest, KeysAreStoredVerbatim) {
 
 // What another process reading the file sees: a fresh connection each time.
 int32_t OtherReadsInt(const fs::path& file, const char* key) {
-    sqlite3* db = nullptr;
-    int32_t v = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT ival FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
-            v = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return v;
+    return QueryInt(file, "SELECT ival FROM kv WHERE key = ?1", key, 0);
 }
 
 TEST_F(KeyValueStoreTest, ABatchIsSeenByItselfAtOnceAndByOthersOnlyWhenItEnds) {
