@@ -17,11 +17,10 @@ void ParticleBuffer::Resize(int capacity) {
 
 void ParticleBuffer::Remove(int i) {
     const auto to = static_cast<size_t>(i);
-    const auto from = static_cast<size_t>(--count);
+    const auto from = static_cast<size_t>(count - 1);
     position[to] = position[from];
     velocity[to] = velocity[from];
-    age[to] = age[from];
-    lifetime[to] = lifetime[from];
+    RemoveClock(i);
 }
 
 void ParticleBuffer::RemoveClock(int i) {

@@ -96,6 +96,19 @@ bool Age(float* age, const float* lifetime, int count, float dt) {
     return ended;
 }
 
+// Takes out the particles whose life is over, each slot refilled by the last particle, which is
+// then looked at there. Without places only the clocks are moved.
+void RemoveEnded(ParticleBuffer& b, bool clocksOnly) {
+    for (int i = 0; i < b.count;) {
+        if (b.age[static_cast<size_t>(i)] < b.lifetime[static_cast<size_t>(i)])
+            ++i;
+        else if (clocksOnly)
+            b.RemoveClock(i);
+        else
+            b.Remove(i);
+    }
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem(int reservedEmitters) {
@@ -201,7 +214,7 @@ void ParticleSystem::LateFrame(float dt) {
     finished_.clear();
 }
 
-int ParticleSystem::Due(ParticleEmitter& emitter, float dt) {
+int ParticleSystem::Births(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
     const EmitterSettings& s = emitter.settings;
     int born = emitter.pendingBurst_;
     emitter.pendingBurst_ = 0;
@@ -230,7 +243,9 @@ int ParticleSystem::Due(ParticleEmitter& emitter, float dt) {
         emitter.rateCarry_ -= whole;
         born += static_cast<int>(whole);
     }
-    return born;
+    if (b.capacity() < s.maxParticles)
+        b.Resize(s.maxParticles);
+    return std::min(born, std::max(0, s.maxParticles) - b.count);
 }
 
 void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
@@ -250,17 +265,9 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
     if (local)
         gravity = t.InverseTransformDirection(gravity);
 
-    // A dead particle's place goes to the last one, which is then looked at there.
-    float* age = b.age.data();
-    const float* lifetime = b.lifetime.data();
-    if (AgeAndMove(age, lifetime, b.velocity.data(), b.position.data(), b.count, gravity * dt,
-                   dt)) {
-        for (int i = 0; i < b.count;) {
-            if (age[i] >= lifetime[i])
-                b.Remove(i);
-            else
-                ++i;
-        }
+    if (AgeAndMove(b.age.data(), b.lifetime.data(), b.velocity.data(), b.position.data(), b.count,
+                   gravity * dt, dt)) {
+        RemoveEnded(b, false);
     }
     b.startSize = s.startSize;
     b.endSize = s.endSize;
@@ -268,10 +275,7 @@ void ParticleSystem::Update(ParticleEmitter& emitter, ParticleBuffer& b, float d
     b.endColor = s.endColor;
     b.born = b.count;
 
-    const int born = Due(emitter, dt);
-    if (b.capacity() < s.maxParticles)
-        b.Resize(s.maxParticles);
-    Spawn(emitter, b, std::min(born, std::max(0, s.maxParticles) - b.count));
+    Spawn(emitter, b, Births(emitter, b, dt));
 
     b.toWorld = local ? t.localToWorldMatrix() : Matrix4::Identity();
 }
@@ -300,21 +304,9 @@ void ParticleSystem::Spawn(ParticleEmitter& emitter, ParticleBuffer& b, int coun
 }
 
 void ParticleSystem::Tick(ParticleEmitter& emitter, ParticleBuffer& b, float dt) {
-    float* age = b.age.data();
-    const float* lifetime = b.lifetime.data();
-    if (Age(age, lifetime, b.count, dt)) {
-        for (int i = 0; i < b.count;) {
-            if (age[i] >= lifetime[i])
-                b.RemoveClock(i);
-            else
-                ++i;
-        }
-    }
-    const EmitterSettings& s = emitter.settings;
-    const int born = Due(emitter, dt);
-    if (b.capacity() < s.maxParticles)
-        b.Resize(s.maxParticles);
-    SpawnClocks(emitter, b, std::min(born, std::max(0, s.maxParticles) - b.count));
+    if (Age(b.age.data(), b.lifetime.data(), b.count, dt))
+        RemoveEnded(b, true);
+    SpawnClocks(emitter, b, Births(emitter, b, dt));
 }
 
 void ParticleSystem::SpawnClocks(ParticleEmitter& emitter, ParticleBuffer& b, int count) {

@@ -54,8 +54,9 @@ class ParticleSystem final : public EngineSystem {
     // Update and Spawn for particles nobody draws: the clocks alone.
     void Tick(ParticleEmitter& emitter, ParticleBuffer& buffer, float dt);
     void SpawnClocks(ParticleEmitter& emitter, ParticleBuffer& buffer, int count);
-    // Runs the emitter's cycle on by dt: how many particles are due, burst included.
-    static int Due(ParticleEmitter& emitter, float dt);
+    // Runs the emitter's cycle on by dt and makes room in the buffer: how many particles are
+    // born now, bursts included, within the emitter's cap.
+    static int Births(ParticleEmitter& emitter, ParticleBuffer& buffer, float dt);
 
     std::vector<ParticleBuffer> buffers_;
     std::vector<Ref<ParticleEmitter>> owners_;
