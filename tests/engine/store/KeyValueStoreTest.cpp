@@ -80,6 +80,33 @@ void RawExec(const fs::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
+// Another connection holding the file's write lock, as another process writing would, until
+// Release or the end of its scope.
+class WriteLockElsewhere {
+  public:
+    explicit WriteLockElsewhere(const fs::path& file) {
+        if (sqlite3_open(file.c_str(), &db_) == SQLITE_OK)
+            held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLockElsewhere() { Release(); }
+    WriteLockElsewhere(const WriteLockElsewhere&) = delete;
+    WriteLockElsewhere& operator=(const WriteLockElsewhere&) = delete;
+
+    bool held() const { return held_; }
+    // Lets go of the lock and closes the connection.
+    void Release() {
+        if (held_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        held_ = false;
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
 std::unique_ptr<KeyValueStore> OpenOrFail(const fs::path& file) {
     std::string error;
     auto store = KeyValueStore::Open(file, &error);
@@ -416,18 +443,16 @@ TEST_F(KeyValueStoreTest, ABatchWithoutTheWriteLockGoesOnAsSingleWrites) {
     auto store = OpenOrFail(file_);
     ASSERT_NE(store, nullptr);
     store->SetInt("coins", 1);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    WriteLockElsewhere other(file_);
+    ASSERT_TRUE(other.held());
     {
         KeyValueStore::Batch batch(*store);
         store->SetInt("coins", 2);
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        other.Release();
         // Not in a transaction of its own: this one commits at once, before the batch ends.
         store->SetInt("level", 4);
         EXPECT_EQ(OtherReadsInt(file_, "level"), 4);
     }
-    sqlite3_close(other);
     ASSERT_EQ(log_->Lines().size(), 1u);
     EXPECT_NE(log_->Lines()[0].text.find("'coins'"), std::string::npos) << log_->Lines()[0].text;
     EXPECT_NE(log_->Lines()[0].text.find("database is locked"), std::string::npos);
@@ -607,9 +632,8 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndTheStoreGoesOn) {
     store->SetInt("coins", 1);
 
     // Another writer holding the lock past our wait is as close to a failing disk as a test gets.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    WriteLockElsewhere other(file_);
+    ASSERT_TRUE(other.held());
     store->SetInt("coins", 2);
     store->DeleteKey("coins");
     ASSERT_EQ(log_->Lines().size(), 2u);
@@ -619,8 +643,7 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndTheStoreGoesOn) {
         EXPECT_NE(line.text.find("database is locked"), std::string::npos) << line.text;
     }
     EXPECT_EQ(store->GetInt("coins"), 1);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.Release();
 
     store->SetInt("coins", 3);
     store.reset();
@@ -641,9 +664,8 @@ TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsLeftExactlyAsItWas) {
 
     // Locked by another process.
     {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        WriteLockElsewhere other(file_);
+        ASSERT_TRUE(other.held());
         std::string error;
         EXPECT_EQ(KeyValueStore::Open(file_, &error), nullptr);
         EXPECT_NE(error.find("locked"), std::string::npos) << error;
@@ -652,8 +674,6 @@ TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsLeftExactlyAsItWas) {
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->GetInt("coins"), 41);
         copy->SetInt("coins", 42);
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
     }
     EXPECT_EQ(ReadBytes(file_), before);
     EXPECT_FALSE(companions());
