@@ -12,6 +12,7 @@
 
 #include "content/Interface.h"
 #include "engine/Engine.h"
+#include "engine/math/SameBits.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
@@ -203,15 +204,7 @@ uint64_t Newest(const std::vector<const engine::Transform*>& list) {
     return std::max({a, b, c, d});
 }
 
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-bool SameBits(engine::Vector3 a, engine::Vector3 b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-bool SameBits(engine::Quaternion a, engine::Quaternion b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-}
+using engine::SameBits;
 
 double Distance(const double (&a)[3], const double (&b)[3]) {
     const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];

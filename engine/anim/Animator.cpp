@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/detail/PoseMath.h"
+#include "engine/math/SameBits.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -88,7 +89,7 @@ const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterTy
 
 // The game sets most parameters every frame to what they already were.
 void Animator::Assign(float& slot, float value) {
-    if (detail::SameBits(slot, value))
+    if (SameBits(slot, value))
         return;
     slot = value;
     transitionsQuiet_ = false;
@@ -461,7 +462,7 @@ void Animator::SamplePose() {
             }
             for (uint16_t i : state.mixedPositions)
                 pose_[i].position = Lerp(pose_[i].position, blendScratch_[i].position, w);
-            const bool kept = keptState_ == state_ && detail::SameBits(keptWeight_, w);
+            const bool kept = keptState_ == state_ && SameBits(keptWeight_, w);
             if (kept) {
                 for (uint16_t i : state.stillRotations)
                     pose_[i].rotation = blendKept_[i].rotation;

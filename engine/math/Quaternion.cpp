@@ -1,10 +1,11 @@
 #include "engine/math/Quaternion.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "engine/math/SameBits.h"
 
 namespace engine {
 
@@ -249,10 +250,7 @@ bool NoDirection(Vector3 v) {
 
 // The up almost every caller passes, which is its own normalized form.
 bool IsUp(Vector3 up) {
-    const Vector3 yes = Vector3::Up();
-    return std::bit_cast<uint32_t>(up.x) == std::bit_cast<uint32_t>(yes.x) &&
-           std::bit_cast<uint32_t>(up.y) == std::bit_cast<uint32_t>(yes.y) &&
-           std::bit_cast<uint32_t>(up.z) == std::bit_cast<uint32_t>(yes.z);
+    return SameBits(up, Vector3::Up());
 }
 
 }  // namespace

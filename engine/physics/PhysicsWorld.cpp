@@ -371,7 +371,7 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
     uint32_t differs = 0;
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c)
-            differs |= Bits(a[r][c]) ^ Bits(b[r][c]);
+            differs |= BitDifference(a[r][c], b[r][c]);
     }
     return differs == 0;
 }
@@ -488,7 +488,7 @@ void StepWorld::solveConstraints(btContactSolverInfo& info) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
         const btVector3& spin = body.getAngularVelocity();
         if ((body.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != 0 &&
-            (Bits(spin.x()) | Bits(spin.y()) | Bits(spin.z())) == 0) {
+            SameBits(Vector3{spin.x(), spin.y(), spin.z()}, Vector3{})) {
             body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             unspun_.push_back(&body);
         }
@@ -571,7 +571,7 @@ void PhysicsWorld::Impl::Remember(SyncEntry& e, const Pose& pose, bool placed) {
     int unturned = 0;
     for (const Transform* a = t.parent(); a != nullptr; a = a->parent()) {
         const Quaternion turn = a->localRotation();
-        if (detail::Differs(turn, Quaternion::Identity()) != 0)
+        if (BitDifference(turn, Quaternion::Identity()) != 0)
             unturned = 0;
         else if (++unturned > 2)
             continue;
@@ -589,8 +589,8 @@ bool PhysicsWorld::Impl::Placed(const SyncEntry& e) {
     const Transform* parent = t.parent();
     return e.poseAt != 0 && parent != nullptr && e.parent.Names(&parent->gameObject()) &&
            !parent->ChangedSince(e.poseAt) &&
-           detail::SameBits(t.localPosition(), e.localPosition) &&
-           detail::SameBits(t.localScale(), e.localScale);
+           SameBits(t.localPosition(), e.localPosition) &&
+           SameBits(t.localScale(), e.localScale);
 }
 
 Pose PhysicsWorld::Impl::PoseNow(const SyncEntry& e, bool placed) {
@@ -662,10 +662,10 @@ void PhysicsWorld::Impl::Follow(SyncEntry& e) {
     const Pose now = PoseNow(e, kept);
     // Kept, the position and scale are e's own: only the rotation can differ.
     const bool same =
-        kept ? detail::Differs(now.rotation, e.pose.rotation) == 0 : detail::SamePose(now, e.pose);
+        kept ? BitDifference(now.rotation, e.pose.rotation) == 0 : detail::SamePose(now, e.pose);
     if (same || !detail::IsFinite(now))
         return;
-    if (!kept && !detail::SameBits(now.scale, e.pose.scale)) {
+    if (!kept && !SameBits(now.scale, e.pose.scale)) {
         rebuilds.push_back(e.body);
         return;
     }
@@ -1070,7 +1070,7 @@ bool PhysicsWorld::Resume(Collider& collider) {
     if (!finite)
         pose = Pose{};
     const BodyKind kind = KindFor(collider, collider.shape(), rb, nullptr);
-    if (rb != body->rigidbody || kind != body->kind || !detail::SameBits(pose.scale, body->scale))
+    if (rb != body->rigidbody || kind != body->kind || !SameBits(pose.scale, body->scale))
         return Add(collider);
 
     w.Unshelve(*body);
@@ -1273,7 +1273,7 @@ void PhysicsWorld::SyncBeforeStep() {
         const Pose now = detail::WorldPose(*e.transform);
         if (detail::SamePose(now, e.pose) || !detail::IsFinite(now))
             continue;
-        if (!detail::SameBits(now.scale, e.pose.scale)) {
+        if (!SameBits(now.scale, e.pose.scale)) {
             w.rebuilds.push_back(e.body);
             continue;
         }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "engine/math/SameBits.h"
 #include "engine/render/FlatRuns.h"
 
 namespace engine {
@@ -18,18 +18,6 @@ struct Corner {
     Vector2 uv;     // as the mesh holds it
     Vector2 texel;  // as the material reads it
 };
-
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
-bool SameBits(Vector2 a, Vector2 b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
-}
-
-bool SameBits(Vector3 a, Vector3 b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
 
 Vector2 Lerp(Vector2 a, Vector2 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
@@ -191,6 +179,8 @@ namespace {
 
 // The coordinates are the whole of a vector: a byte compare sees nothing else.
 static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+
+using engine::SameBits;
 
 template <typename T>
 bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {

@@ -1,19 +1,13 @@
 #include "game/combat/Bullet.h"
 
-#include <cstring>
-
 #include "engine/Engine.h"
+#include "engine/math/SameBits.h"
 #include "game/combat/GunHolder.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
 
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
+using engine::SameBits;
 
 bool Bullet::HeadingFor(float y, engine::Vector3& eulerOut) {
     if (y == 0.f) {

@@ -79,12 +79,12 @@ void TrapObject::Face(engine::Vector3 target, const Turn* ahead) {
     // with only the point moved the enemy's world position and its parents' turn, kept from
     // that turn, are what LookAt would read again.
     if (facedAt_ != 0 && !t.ChangedSince(facedAt_)) {
-        if (SameBits(target, facing_))
+        if (engine::SameBits(target, facing_))
             return;
         // SetRotation's own arithmetic, with the parents' inverse turn kept.
         const engine::Vector3 forward = target - facedFrom_;
         const engine::Quaternion world =
-            ahead != nullptr && SameBits(ahead->forward, forward)
+            ahead != nullptr && engine::SameBits(ahead->forward, forward)
                 ? ahead->world
                 : engine::Quaternion::LookRotation(forward, engine::Vector3::Up());
         t.SetLocalRotation(t.parent() != nullptr ? undoParents_ * world : world);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <bit>
-#include <cstdint>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
+#include "engine/math/SameBits.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -60,7 +59,7 @@ class TrapObject : public engine::Component {
     // last turn; false when the point has not moved or there is no last turn yet. Whether the
     // enemy itself moved is left for Face to find out.
     bool NextForward(engine::Vector3 target, engine::Vector3& forward) const {
-        if (facedAt_ == 0 || SameBits(target, facing_))
+        if (facedAt_ == 0 || engine::SameBits(target, facing_))
             return false;
         forward = target - facedFrom_;
         return true;
@@ -74,11 +73,6 @@ class TrapObject : public engine::Component {
     static const std::vector<engine::Ref<TrapObject>>& All() { return all_; }
 
   private:
-    static bool SameBits(engine::Vector3 a, engine::Vector3 b) {
-        return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-               std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-               std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
-    }
     void FireCycle();
     void PlayOnFigure(const char* state);
 

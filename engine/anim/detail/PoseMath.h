@@ -1,10 +1,10 @@
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "engine/math/Quaternion.h"
+#include "engine/math/SameBits.h"
 #include "engine/math/Vector3.h"
 
 #if defined(__SSE2__)
@@ -12,17 +12,6 @@
 #endif
 
 namespace engine::detail {
-
-// Bit for bit, not ==: a -0 where a 0 was is another pose to whoever replays or hashes it.
-inline bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-inline bool SameBits(Vector3 a, Vector3 b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-inline bool SameBits(Quaternion a, Quaternion b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-}
 
 // A slerp without the trigonometry: the straight-line blend of two unit quaternions runs fast
 // mid-arc and slow at the ends, so t is bent by a cubic fitted over the whole range of angles

@@ -5,7 +5,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/math/Quaternion.h"
+#include "engine/math/SameBits.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Transform.h"
@@ -46,22 +46,9 @@ struct Pose {
 };
 
 // Bitwise: a -0 that differs from a 0 costs one needless push at most.
-inline uint32_t Bits(float f) {
-    return std::bit_cast<uint32_t>(f);
-}
-inline uint32_t Differs(Vector3 a, Vector3 b) {
-    return (Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z));
-}
-inline uint32_t Differs(Quaternion a, Quaternion b) {
-    return (Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z)) |
-           (Bits(a.w) ^ Bits(b.w));
-}
-inline bool SameBits(Vector3 a, Vector3 b) {
-    return Differs(a, b) == 0;
-}
 inline bool SamePose(const Pose& a, const Pose& b) {
-    return (Differs(a.position, b.position) | Differs(a.rotation, b.rotation) |
-            Differs(a.scale, b.scale)) == 0;
+    return (BitDifference(a.position, b.position) | BitDifference(a.rotation, b.rotation) |
+            BitDifference(a.scale, b.scale)) == 0;
 }
 
 // Position, rotation and lossy scale in one walk up the parents, by the same sums as the
