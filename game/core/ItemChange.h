@@ -23,7 +23,7 @@ class ItemChange : public engine::Component {
     static constexpr engine::Vector3 kTrapTurn{0.f, 90.f, 0.f};
     static constexpr engine::Vector3 kDoorOffset{0.f, 0.56f, 0.f};
     static constexpr engine::Vector3 kDoorTurn{0.f, 180.f, 0.f};
-    // Enemies whose turns are worked out together each frame; any past these turn alone.
+    // Enemies whose turns are worked out together; more are taken in batches of this many.
     static constexpr size_t kTurnsAhead = 16;
 
     engine::Vector3 MeatOffSet;
